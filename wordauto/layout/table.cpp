@@ -115,6 +115,153 @@ void nestedTable(LayoutContext& ctx, pugi::xml_node tbl, qreal width, std::vecto
     }
 }
 
+// The columns a cell spans, as its properties say.
+std::size_t gridSpan(pugi::xml_node tcPr)
+{
+    return static_cast<std::size_t>(std::clamp(tcPr.child("w:gridSpan").attribute("w:val").as_int(1), 1, 64));
+}
+
+// Cells beyond the grid get columns of their own width.
+void widenGrid(Grid& grid, const std::vector<pugi::xml_node>& rows)
+{
+    for (auto tr : rows) {
+        std::size_t col = gridBefore(tr, grid.columns.size());
+        for (auto tc : tr.children("w:tc")) {
+            auto tcPr = tc.child("w:tcPr");
+            const std::size_t span = gridSpan(tcPr);
+            const qreal w = std::clamp(twips(tcPr.child("w:tcW").attribute("w:w")), 0.0, kMaxColumn);
+            while (grid.columns.size() < col + span)
+                grid.columns.push_back(w > 0 ? w / static_cast<qreal>(span) : kFallbackColumn);
+            col += span;
+        }
+    }
+    grid.finish();
+}
+
+// What every row of a table is measured with.
+struct TableFrame {
+    std::string styleId;
+    TableProps props;
+    Grid grid;
+    std::size_t rowCount = 0;
+};
+
+TableFrame tableFrame(LayoutContext& ctx, pugi::xml_node tbl, const std::vector<pugi::xml_node>& rows)
+{
+    TableFrame f;
+    auto tblPr = tbl.child("w:tblPr");
+    f.styleId = detail::childVal(tblPr, "w:tblStyle");
+    if (f.styleId.empty())
+        f.styleId = ctx.styles().defaultTableStyle();
+    f.props = ctx.styles().table(f.styleId);
+    f.props.apply(tblPr);
+    f.grid = readGrid(tbl);
+    widenGrid(f.grid, rows);
+    f.rowCount = rows.size();
+    return f;
+}
+
+// Where the table stands from the left edge of a space `width` wide.
+qreal tableOffset(const TableProps& props, qreal width, qreal total)
+{
+    if (props.align == Align::Center)
+        return (width - total) / 2;
+    if (props.align == Align::Right)
+        return width - total;
+    return props.indent.value_or(0);
+}
+
+void rowProperties(RowBox& row, pugi::xml_node trPr)
+{
+    row.cantSplit = detail::onOff(trPr.child("w:cantSplit"), false);
+    row.header = detail::onOff(trPr.child("w:tblHeader"), false);
+    if (auto h = trPr.child("w:trHeight")) {
+        row.minHeight = std::clamp(twips(h.attribute("w:val")), 0.0, kMaxColumn);
+        row.exact = std::string_view(h.attribute("w:hRule").value()) == "exact";
+    }
+}
+
+// Row r's cells with their content; `starts` gets the grid column each cell starts at.
+void measureRow(LayoutContext& ctx, const TableFrame& f, pugi::xml_node tr, std::size_t r, RowBox& row,
+                std::vector<std::size_t>& starts)
+{
+    rowProperties(row, tr.child("w:trPr"));
+    const std::size_t columns = f.grid.columns.size();
+    const bool lastRow = r + 1 == f.rowCount;
+    std::size_t col = gridBefore(tr, columns);
+    for (auto tc : tr.children("w:tc")) {
+        auto tcPr = tc.child("w:tcPr");
+        const std::size_t span = std::min(gridSpan(tcPr), columns - std::min(col, columns));
+        CellBox cell;
+        cell.x = f.grid.offset(col);
+        cell.width = f.grid.offset(col + span) - cell.x;
+        cellProperties(cell, tcPr, f.props, r == 0, lastRow, col == 0, col + span >= columns);
+        if (auto vm = tcPr.child("w:vMerge"))
+            cell.merge = std::string_view(vm.attribute("w:val").value()) == "restart" ? 1 : 2;
+        if (cell.merge != 2) {
+            const qreal inner = std::max<qreal>(1, cell.width - cell.margin[1] - cell.margin[3]);
+            measureBlocks(ctx, tc, inner, f.styleId, cell.content);
+        }
+        starts.push_back(col);
+        row.borderTop = std::max(row.borderTop, cell.border[0].width);
+        if (lastRow)
+            row.borderBottom = std::max(row.borderBottom, cell.border[2].width);
+        row.cells.push_back(std::move(cell));
+        col += std::max<std::size_t>(span, 1);
+    }
+}
+
+qreal firstPartHeight(const RowBox& row)
+{
+    return rowHeight(row, std::vector<std::size_t>(row.cells.size(), 0), true);
+}
+
+// The last row the vertical merge that starts at cell c of row r covers; marks the cells it
+// runs through as not ending it.
+std::size_t mergeEnd(TableBox& table, const std::vector<std::vector<std::size_t>>& starts, std::size_t r,
+                     std::size_t c)
+{
+    const std::size_t col = starts[r][c];
+    std::size_t last = r;
+    CellBox* above = &table.rows[r].cells[c];
+    for (std::size_t below = r + 1; below < table.rows.size(); ++below) {
+        const auto& cols = starts[below];
+        auto it = std::find(cols.begin(), cols.end(), col);
+        if (it == cols.end())
+            break;
+        CellBox& next = table.rows[below].cells[static_cast<std::size_t>(it - cols.begin())];
+        if (next.merge != 2)
+            break;
+        above->mergeEnds = false;
+        above = &next;
+        last = below;
+    }
+    return last;
+}
+
+// Vertical merges: the first cell covers the rows merged into it; what its content needs
+// beyond their own heights goes to the last of them.
+void mergeVertically(TableBox& table, const std::vector<std::vector<std::size_t>>& starts)
+{
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+            if (table.rows[r].cells[c].merge != 1)
+                continue;
+            const std::size_t last = mergeEnd(table, starts, r, c);
+            CellBox& head = table.rows[r].cells[c];
+            head.mergedRows = static_cast<int>(last - r + 1);
+            if (last == r)
+                continue;
+            qreal spanned = 0;
+            for (std::size_t i = r; i <= last; ++i)
+                spanned += firstPartHeight(table.rows[i]);
+            const qreal need = contentHeight(head.content, 0, head.content.size()) + head.margin[0] + head.margin[2];
+            if (need > spanned && !table.rows[last].exact)
+                table.rows[last].minHeight = firstPartHeight(table.rows[last]) + need - spanned;
+        }
+    }
+}
+
 } // namespace
 
 void measureBlocks(LayoutContext& ctx, pugi::xml_node container, qreal width,
@@ -136,117 +283,18 @@ TableBox measureTable(LayoutContext& ctx, pugi::xml_node tbl, qreal width)
         ~DepthGuard() { --c.tableDepth; }
     } guard{ctx};
 
-    auto tblPr = tbl.child("w:tblPr");
-    std::string styleId(detail::childVal(tblPr, "w:tblStyle"));
-    if (styleId.empty())
-        styleId = ctx.styles().defaultTableStyle();
-    TableProps props = ctx.styles().table(styleId);
-    props.apply(tblPr);
-
-    Grid grid = readGrid(tbl);
     std::vector<pugi::xml_node> rows;
     for (auto tr : tbl.children("w:tr"))
         rows.push_back(tr);
-
-    // Cells beyond the grid get columns of their own width.
-    for (auto tr : rows) {
-        std::size_t col = gridBefore(tr, grid.columns.size());
-        for (auto tc : tr.children("w:tc")) {
-            auto tcPr = tc.child("w:tcPr");
-            const auto span = static_cast<std::size_t>(
-                std::clamp(tcPr.child("w:gridSpan").attribute("w:val").as_int(1), 1, 64));
-            const qreal w = std::clamp(twips(tcPr.child("w:tcW").attribute("w:w")), 0.0, kMaxColumn);
-            while (grid.columns.size() < col + span)
-                grid.columns.push_back(w > 0 ? w / static_cast<qreal>(span) : kFallbackColumn);
-            col += span;
-        }
-    }
-
-    grid.finish();
+    const TableFrame frame = tableFrame(ctx, tbl, rows);
     TableBox out;
-    const qreal total = grid.starts.back();
-    out.x = props.indent.value_or(0);
-    if (props.align == Align::Center)
-        out.x = (width - total) / 2;
-    else if (props.align == Align::Right)
-        out.x = width - total;
-
+    out.x = tableOffset(frame.props, width, frame.grid.starts.back());
     // Start column of each cell, to find the cell a vertical merge continues.
     std::vector<std::vector<std::size_t>> starts(rows.size());
     out.rows.resize(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        auto tr = rows[r];
-        auto trPr = tr.child("w:trPr");
-        RowBox& row = out.rows[r];
-        row.cantSplit = detail::onOff(trPr.child("w:cantSplit"), false);
-        row.header = detail::onOff(trPr.child("w:tblHeader"), false);
-        if (auto h = trPr.child("w:trHeight")) {
-            row.minHeight = std::clamp(twips(h.attribute("w:val")), 0.0, kMaxColumn);
-            row.exact = std::string_view(h.attribute("w:hRule").value()) == "exact";
-        }
-        std::size_t col = gridBefore(tr, grid.columns.size());
-        for (auto tc : tr.children("w:tc")) {
-            auto tcPr = tc.child("w:tcPr");
-            const std::size_t span = std::min<std::size_t>(
-                static_cast<std::size_t>(std::clamp(tcPr.child("w:gridSpan").attribute("w:val").as_int(1), 1, 64)),
-                grid.columns.size() - std::min(col, grid.columns.size()));
-            CellBox cell;
-            cell.x = grid.offset(col);
-            cell.width = grid.offset(col + span) - cell.x;
-            cellProperties(cell, tcPr, props, r == 0, r + 1 == rows.size(), col == 0,
-                           col + span >= grid.columns.size());
-            if (auto vm = tcPr.child("w:vMerge"))
-                cell.merge = std::string_view(vm.attribute("w:val").value()) == "restart" ? 1 : 2;
-            if (cell.merge != 2) {
-                const qreal inner = std::max<qreal>(1, cell.width - cell.margin[1] - cell.margin[3]);
-                measureBlocks(ctx, tc, inner, styleId, cell.content);
-            }
-            starts[r].push_back(col);
-            row.borderTop = std::max(row.borderTop, cell.border[0].width);
-            if (r + 1 == rows.size())
-                row.borderBottom = std::max(row.borderBottom, cell.border[2].width);
-            row.cells.push_back(std::move(cell));
-            col += std::max<std::size_t>(span, 1);
-        }
-    }
-
-    // Vertical merges: the first cell covers the rows merged into it; what its content needs
-    // beyond their own heights goes to the last of them.
-    for (std::size_t r = 0; r < out.rows.size(); ++r) {
-        for (std::size_t c = 0; c < out.rows[r].cells.size(); ++c) {
-            CellBox& head = out.rows[r].cells[c];
-            if (head.merge != 1)
-                continue;
-            const std::size_t col = starts[r][c];
-            std::size_t last = r;
-            CellBox* above = &head;
-            for (std::size_t below = r + 1; below < out.rows.size(); ++below) {
-                auto& cols = starts[below];
-                auto it = std::find(cols.begin(), cols.end(), col);
-                if (it == cols.end())
-                    break;
-                CellBox& next = out.rows[below].cells[static_cast<std::size_t>(it - cols.begin())];
-                if (next.merge != 2)
-                    break;
-                above->mergeEnds = false;
-                above = &next;
-                last = below;
-            }
-            head.mergedRows = static_cast<int>(last - r + 1);
-            if (last == r)
-                continue;
-            qreal spanned = 0;
-            for (std::size_t i = r; i <= last; ++i) {
-                const std::vector<std::size_t> zero(out.rows[i].cells.size(), 0);
-                spanned += rowHeight(out.rows[i], zero, true);
-            }
-            const qreal need = contentHeight(head.content, 0, head.content.size()) + head.margin[0] + head.margin[2];
-            if (need > spanned && !out.rows[last].exact) {
-                const std::vector<std::size_t> zero(out.rows[last].cells.size(), 0);
-                out.rows[last].minHeight = rowHeight(out.rows[last], zero, true) + need - spanned;
-            }
-        }
-    }
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        measureRow(ctx, frame, rows[r], r, out.rows[r], starts[r]);
+    mergeVertically(out, starts);
     return out;
 }
 

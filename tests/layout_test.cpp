@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -336,6 +337,67 @@ const db::Document kPlain = [] {
     d.pageNumberFooter = true;
     return d;
 }();
+
+// Letters a to z over and over: a word with no place to break a line in it.
+std::string unbrokenWord(std::size_t letters)
+{
+    std::string word(letters, 'a');
+    for (std::size_t i = 0; i < letters; ++i)
+        word[i] = static_cast<char>('a' + i % 26);
+    return word;
+}
+
+std::string words(const std::string& stem, int count)
+{
+    std::string s;
+    for (int i = 1; i <= count; ++i)
+        s += " " + stem + std::to_string(i);
+    return s;
+}
+
+struct LongWordCase {
+    const char* name;
+    std::function<db::Block(const std::string& word)> block;
+    std::string before, after; // the text laid out before and after the word
+};
+
+TEST(Layout, AWordLongerThanALineIsBrokenWithEachLetterLaidOutOnce)
+{
+    const std::string word = unbrokenWord(20000);
+    const std::string tail = words("parola", 300);
+    const LongWordCase cases[] = {
+        {"alone", [](const std::string& w) { return db::Paragraph(w); }, "", ""},
+        {"between words", [&](const std::string& w) { return db::Paragraph("Inizio " + w + tail); }, "Inizio ",
+         tail},
+        {"in two runs", [](const std::string& w) { return db::para({w.substr(0, 7000), db::bold(w.substr(7000))}); },
+         "", ""},
+        {"in a narrow cell",
+         [&](const std::string& w) { return db::table({db::row({"a", "b", "c", w + tail})}); }, "abc", tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto l = layOut(bodyOf({c.block(word)}));
+        EXPECT_GT(l.pages.size(), 2u);
+        std::string all;
+        std::vector<std::string> pieces;
+        for (const auto& page : l.pages)
+            for (const auto& t : page.items.texts) {
+                pieces.push_back(t.text.toStdString());
+                all += pieces.back();
+                EXPECT_LE(t.baseline.x() + t.width, page.size.width());
+            }
+        EXPECT_TRUE(all == c.before + word + c.after) << all.size() << " letters laid out";
+        // The words after the long one break only between words.
+        for (int i = 1; i <= 300 && !c.after.empty(); ++i) {
+            const std::string whole = "parola" + std::to_string(i);
+            const bool found = std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) {
+                const auto at = p.find(whole);
+                return at != std::string::npos && (at + whole.size() == p.size() || p[at + whole.size()] == ' ');
+            });
+            EXPECT_TRUE(found) << whole;
+        }
+    }
+}
 
 TEST(Layout, AbsurdSizesAreClampedAndStillGiveAtLeastOnePage)
 {

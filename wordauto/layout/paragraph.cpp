@@ -235,6 +235,64 @@ Slice LineSlicer::slice(const QTextLine& line, bool firstLine)
     return slice;
 }
 
+// True for a letter of the alphabets whose words break only at spaces and punctuation, and
+// for a digit: a run of them holds no place where a line may break.
+bool insideWord(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c.isLetterOrNumber();
+    const auto script = c.script();
+    return (c.category() == QChar::Letter_Lowercase || c.category() == QChar::Letter_Uppercase)
+           && (script == QChar::Script_Latin || script == QChar::Script_Greek || script == QChar::Script_Cyrillic);
+}
+
+// Breaks lines as QTextLayout does with WrapAtWordBoundaryOrAnywhere, in time linear in the
+// text. Qt first tries a line at word boundaries, and only when its first word is wider than
+// the line tries it anywhere; that first try measures the whole word, so a word of many lines
+// is measured again on each of them. A line that starts inside a word is tried anywhere first
+// and kept when it ends inside the same word: the word does not fit, so Qt's first try would
+// give way to this same line.
+class LineBreaker {
+public:
+    LineBreaker(QTextLayout& layout, const QString& text) : layout_(layout), text_(text) {}
+
+    void setWidth(QTextLine& line, qreal width);
+
+private:
+    // Where the word from `start` on ends; words are asked for in the text's order.
+    int wordEnd(int start);
+
+    QTextLayout& layout_;
+    const QString& text_;
+    int wordEnd_ = 0;
+};
+
+int LineBreaker::wordEnd(int start)
+{
+    if (start < wordEnd_)
+        return wordEnd_;
+    wordEnd_ = start;
+    while (wordEnd_ < text_.size() && insideWord(text_[wordEnd_]))
+        ++wordEnd_;
+    return wordEnd_;
+}
+
+void LineBreaker::setWidth(QTextLine& line, qreal width)
+{
+    const int start = line.textStart();
+    if (start > 0 && start < text_.size() && insideWord(text_[start - 1]) && insideWord(text_[start])) {
+        const QTextOption wordWise = layout_.textOption();
+        QTextOption anywhere = wordWise;
+        anywhere.setWrapMode(QTextOption::WrapAnywhere);
+        layout_.setTextOption(anywhere);
+        line.setLineWidth(width);
+        layout_.setTextOption(wordWise);
+        if (line.textStart() + line.textLength() < wordEnd(start))
+            return;
+    }
+    line.setLineWidth(width);
+}
+
 // The lines of a paragraph with text.
 void layOutLines(LayoutContext& ctx, const ParagraphReader& text, const ParaProps& props, const Indents& in,
                  qreal width, LineSlicer& slicer, std::vector<Slice>& out)
@@ -244,13 +302,14 @@ void layOutLines(LayoutContext& ctx, const ParagraphReader& text, const ParaProp
     layout.setTextOption(textOption(ctx, props, in.left));
     layout.setFormats(text.formats);
     layout.setCacheEnabled(false);
+    LineBreaker breaker(layout, text.text);
     layout.beginLayout();
     for (bool firstLine = true;; firstLine = false) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         const qreal indent = firstLine ? std::clamp(in.left + in.first, 0.0, width - 1) : in.left;
-        line.setLineWidth(std::max<qreal>(1, width - indent - in.right));
+        breaker.setWidth(line, std::max<qreal>(1, width - indent - in.right));
         line.setPosition(QPointF(indent, 0));
         out.push_back(slicer.slice(line, firstLine));
     }

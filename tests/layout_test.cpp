@@ -165,6 +165,12 @@ const Case kCases[] = {
      2, "Ultima orizzontale", 2},
     {"ParagraphLongerThanAPage", [] { return bodyOf({db::Paragraph(longParagraph(1100))}); }, 2,
      "fine del paragrafo", 2},
+    {"PageBreakBeforeOnTheFirstParagraphAddsNoPage",
+     [] { return bodyOf({db::pageBreakBefore(db::Paragraph("Capitolo uno")), db::Paragraph("Testo")}); }, 1,
+     "Capitolo uno", 1},
+    {"PageBreakBeforeAfterATableStartsAPage",
+     [] { return bodyOf({db::table({db::row({"a", "b"})}), db::pageBreakBefore(db::Paragraph("Capitolo due"))}); },
+     2, "Capitolo due", 2},
 };
 
 class LayoutCases : public ::testing::TestWithParam<Case> {};
@@ -337,6 +343,16 @@ const db::Document kPlain = [] {
     d.pageNumberFooter = true;
     return d;
 }();
+
+TEST(Layout, PageBreakBeforeOnTheFirstParagraphOfASectionAddsNoPage)
+{
+    const auto doc = bodyOf({db::Paragraph("Prima sezione"), db::pageBreakBefore(db::Paragraph("Seconda sezione"))});
+    // The first paragraph ends a section; the next section starts a page of its own.
+    const auto l = layout::layoutDocument(
+        *modelOf(edited(doc, {{"<w:p><w:r><w:t>Prima", "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>Prima"}})));
+    ASSERT_EQ(l.pages.size(), 2u);
+    EXPECT_EQ(pageOf(l, "Seconda sezione"), 2);
+}
 
 // Letters a to z over and over: a word with no place to break a line in it.
 std::string unbrokenWord(std::size_t letters)

@@ -1,6 +1,7 @@
 // The document window on a list it may not save over: opened read-only, held by another
 // program, or changed on disk since it was read. The window says so, Salva asks for another
-// name, the file stays as it was; recovery copies keep its typing and say when they fail.
+// name, the file stays as it was; recovery copies keep its typing and say when they fail; and
+// an edited field's cell keeps its borders.
 #include "data/docbuilder/docbuilder.h"
 #include "runtime/msgbox.h"
 #include "tests/test_support.h"
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -282,6 +285,41 @@ TEST_F(ReadOnlyWindowTest, ARecoveryCopyThatFailsIsSaidOnceUntilOneSucceeds)
     writeFile(path("cache/quarvello"), "in the way again");
     wordauto::window::recoveryKeeper().tick();
     EXPECT_FALSE(w->statusBar()->currentMessage().isEmpty()); // a new failure is said again
+}
+
+// Whether a dark line crosses the rows around `y` over the columns [left, right].
+bool darkLineNear(const QImage& image, int y, int left, int right)
+{
+    for (int row = y - 2; row <= y + 2; ++row) {
+        bool dark = row >= 0 && row < image.height();
+        for (int x = left; dark && x <= right; ++x)
+            dark = qGray(image.pixel(x, row)) < 160;
+        if (dark)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ReadOnlyWindowTest, AnEditedFieldsCellKeepsItsBorders)
+{
+    DocumentWindow* w = openInWindow(false);
+    ASSERT_NE(w, nullptr);
+    PageView* view = w->view();
+    for (int zoom : {75, 100, 150, 200}) {
+        SCOPED_TRACE(zoom);
+        view->finishEdit();
+        view->setZoomPercent(zoom);
+        auto* scroll = view->verticalScrollBar();
+        scroll->setValue(scroll->value() + view->fieldRect(0).top() - view->viewport()->height() / 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->fieldRect(0).center());
+        ASSERT_TRUE(view->editor()->isVisible());
+        QTest::keyClicks(view->editor(), "Varchi");
+        // The field's box ends on the cell's bottom border.
+        const QRect field = view->fieldRect(0);
+        ASSERT_TRUE(view->viewport()->rect().contains(field));
+        EXPECT_TRUE(darkLineNear(view->viewport()->grab().toImage(), field.bottom(), field.left() + 2,
+                                 field.right() - 2));
+    }
 }
 
 } // namespace

@@ -240,12 +240,17 @@ TEST_F(OwnerFileTest, AnOwnerFileThatIsAPipeIsReadWithoutWaiting)
     EXPECT_TRUE(fs::exists(owner));
 }
 
-TEST_F(OwnerFileTest, ReadOnlyOpensWriteNoOwnerFile)
+TEST_F(OwnerFileTest, ReadOnlyOpensAndDamagedFilesLeaveNoOwnerFile)
 {
     DOC_Application word;
     word.Documents().Open(list, false, true);
     EXPECT_FALSE(fs::exists(owner));
     word.Quit(0);
+    writeFile(list, "PK\x03\x04 not a package");
+    DOC_Application again;
+    EXPECT_THROW(again.Documents().Open(list, false, false), wordauto::WordError);
+    again.Quit(0);
+    EXPECT_EQ(listing().size(), 1u);
 }
 
 TEST_F(OwnerFileTest, SavedUnderAnotherNameTheListIsNoLongerHeld)

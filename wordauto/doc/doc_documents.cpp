@@ -50,16 +50,19 @@ bool hasPassword(pugi::xml_node protection)
 }
 
 // Held by an owner file beside it while it is open here; held by someone else already, it
-// opens read-only, saying who holds it.
+// stays read-only, saying who holds it. Claimed once the file is read, so a damaged file
+// leaves nothing behind; a write by the holder meanwhile is caught by the save's check.
 std::shared_ptr<detail::DocumentModel> openForEditing(const std::string& path)
 {
-    const auto claim = detail::claimOwnerFile(detail::absolutePath(path));
-    auto doc = detail::openWithRecovery(path, !claim.holder.empty(), true);
+    auto doc = detail::openWithRecovery(path, false, true);
+    if (doc->readOnly())
+        return doc;
+    auto claim = detail::claimOwnerFile(doc->path());
     if (!claim.holder.empty())
         doc->holdReadOnly("Il documento " + doc->name() + " è aperto per la modifica da " + claim.holder
                           + ": viene aperto in sola lettura. Le modifiche si possono salvare con un altro nome.");
-    else if (claim.file && !doc->readOnly())
-        doc->holdOwnerFile(claim.file);
+    else
+        doc->holdOwnerFile(std::move(claim.file));
     return doc;
 }
 

@@ -287,6 +287,35 @@ TEST_F(ReadOnlyWindowTest, ARecoveryCopyThatFailsIsSaidOnceUntilOneSucceeds)
     EXPECT_FALSE(w->statusBar()->currentMessage().isEmpty()); // a new failure is said again
 }
 
+TEST_F(ReadOnlyWindowTest, AMergedDocumentWhoseFolderCannotBeWrittenAsksAgainAndKeepsItsTyping)
+{
+    // The dossier folder's place is taken by a file: nothing can be written there.
+    writeFile(path("fascicolo"), "in the way");
+    db::write(list(), path("modello.dot"));
+    word.emplace();
+    word->Visible(true);
+    auto merged = word->Documents().Add(path("modello.dot"));
+    merged.ProposedFullName(path("fascicolo/_Fascicolo.doc"));
+    const auto windows = wordauto::window::documentWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    DocumentWindow* w = windows.front();
+    type(w, "Varchi aperti");
+
+    saveAsAnswer = path("fascicolo/_Fascicolo.doc");
+    vendrik::MessageBoxLog::clear();
+    w->saveAction()->trigger();
+    EXPECT_EQ(proposedNames, std::vector<std::string>{saveAsAnswer});
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(boxTexts()[0].contains(QString::fromStdString(saveAsAnswer)));
+    EXPECT_TRUE(w->isWindowModified());
+    EXPECT_EQ(readFile(path("fascicolo")), "in the way");
+
+    saveAsAnswer = path("_Fascicolo.doc");
+    w->saveAction()->trigger();
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_EQ(fieldOf(saveAsAnswer), "Varchi aperti");
+}
+
 // Whether a dark line crosses the rows around `y` over the columns [left, right].
 bool darkLineNear(const QImage& image, int y, int left, int right)
 {

@@ -224,7 +224,7 @@ TEST_F(PrintOutTest, WithoutPrinterOrDestinationPrintOutSaysThereIsNoPrinter)
         EXPECT_NE(std::string(e.what()).find("Nessuna stampante"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("lista.doc"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(listing().size() == 1u);
+    EXPECT_TRUE(listing().size() == 2u); // the list and its owner file, no output
     app.Quit(wdDoNotSaveChanges);
 }
 

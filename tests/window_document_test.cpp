@@ -417,7 +417,7 @@ TEST_F(WindowTest, WindowsFollowTheInstance)
     word->Visible(true);
     auto windows = wordauto::window::documentWindows();
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_FALSE(windows[0]->saveAction()->isEnabled()); // opened read-only
+    EXPECT_TRUE(windows[0]->saveAction()->isEnabled()); // read-only: Salva asks for another name
     EXPECT_TRUE(windows[0]->isVisible());
 
     // A document opened later on a visible instance gets its window too.

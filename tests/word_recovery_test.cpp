@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -51,9 +52,10 @@ protected:
     }
 
     // The list opened for editing in a visible Word, its field typed into.
-    static wordauto::DOC_Document editVisibly(DOC_Application& word, const std::string& file)
+    static wordauto::DOC_Document editVisibly(DOC_Application& word, const std::string& file,
+                                              bool readOnly = false)
     {
-        auto doc = word.Documents().Open(file, false, false);
+        auto doc = word.Documents().Open(file, false, readOnly);
         word.Visible(true);
         doc.FormFields().Item("f001").Result("modificato");
         doc.FormFields().Item("c001").CheckBox().Value(true);
@@ -61,7 +63,7 @@ protected:
     }
 
     // A child process edits the list and lets the keeper write its copy, then dies unsaved.
-    void editAndDie()
+    void editAndDie(bool readOnly = false)
     {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -69,7 +71,7 @@ protected:
             int code = 1;
             try {
                 DOC_Application word;
-                editVisibly(word, list);
+                editVisibly(word, list, readOnly);
                 wordauto::window::recoveryKeeper().tick();
                 code = 0;
             } catch (...) {
@@ -117,6 +119,25 @@ TEST_F(RecoveryTest, AfterACrashTheEditsAreOfferedAndYesTakesThem)
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(reopened.FormFields().Item("f001").Result(), "modificato");
     again.Quit(0);
+}
+
+TEST_F(RecoveryTest, TheTypingOfAReadOnlyListIsOfferedAfterACrashAndStaysReadOnly)
+{
+    editAndDie(true);
+    ASSERT_TRUE(fs::exists(copy()));
+    DOC_Application word;
+    word.Visible(true);
+    auto doc = word.Documents().Open(list, false, true);
+    EXPECT_EQ(asked, std::vector<std::string>{"1.01.01.doc"});
+    EXPECT_EQ(doc.FormFields().Item("f001").Result(), "modificato");
+    EXPECT_TRUE(doc.ReadOnly());
+    EXPECT_FALSE(doc.Saved());
+    EXPECT_THROW(doc.Save(), wordauto::WordError);
+    EXPECT_EQ(readFile(list), original);
+    doc.SaveAs(path("dossier/copia.doc"));
+    EXPECT_FALSE(fs::exists(copy()));
+    word.Quit(0);
+    EXPECT_EQ(readFile(list), original);
 }
 
 TEST_F(RecoveryTest, NoRemovesTheCopyAndOpensTheFileAsSaved)
@@ -188,7 +209,9 @@ TEST_F(RecoveryTest, ACopyIsWrittenUnderTheCacheFolderNeverBesideTheList)
     std::vector<std::string> inDossier;
     for (const auto& e : fs::directory_iterator(dir_ / "dossier"))
         inDossier.push_back(e.path().filename().string());
-    EXPECT_EQ(inDossier, std::vector<std::string>{"1.01.01.doc"});
+    std::sort(inDossier.begin(), inDossier.end());
+    // The list and its owner file, while it is open for filling.
+    EXPECT_EQ(inDossier, (std::vector<std::string>{"1.01.01.doc", "~$1.01.01.doc"}));
     EXPECT_EQ(readFile(list), original);
     // The copy is a whole package holding the edits.
     DOC_Application reader;
@@ -293,17 +316,19 @@ TEST_F(RecoveryTest, ACopyThatCannotBeWrittenLeavesTheDocumentAsItWas)
     word.Quit(0);
 }
 
-TEST_F(RecoveryTest, OnlyChangedDocumentsOfAVisibleWordThatCanBeSavedAreCopied)
+TEST_F(RecoveryTest, OnlyChangedDocumentsOfAVisibleWordAreCopied)
 {
     const struct {
         const char* label;
         bool visible;
         bool readOnly;
         bool edit;
+        bool copied;
     } cases[] = {
-        {"hidden Word", false, false, true},
-        {"read-only document", true, true, true},
-        {"unchanged document", true, false, false},
+        {"hidden Word", false, false, true, false},
+        // Its typing is as dear as any: it can be saved under another name.
+        {"read-only document", true, true, true, true},
+        {"unchanged document", true, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -313,8 +338,9 @@ TEST_F(RecoveryTest, OnlyChangedDocumentsOfAVisibleWordThatCanBeSavedAreCopied)
         if (c.edit)
             doc.FormFields().Item("f001").Result("modificato");
         wordauto::window::recoveryKeeper().tick();
-        EXPECT_FALSE(fs::exists(copy()));
+        EXPECT_EQ(fs::exists(copy()), c.copied);
         word.Quit(0);
+        EXPECT_FALSE(fs::exists(copy())); // closed unsaved, the copy goes
     }
     // A Word shown once and hidden again is not copied while hidden.
     DOC_Application word;

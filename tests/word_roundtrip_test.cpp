@@ -130,10 +130,10 @@ TEST_F(RoundTripTest, ASaveThatFailsMidwayLeavesTheOldFileAsItWas)
     const std::string file = path("3.01.01.doc");
     db::write(checkList(), file);
     const std::string before = readFile(file);
-    const auto listingBefore = listing();
 
     DOC_Application app;
     auto doc = app.Documents().Open(file, false, false);
+    const auto listingBefore = listing(); // the list and its owner file
     doc.FormFields().Item("t1f003").Result("da perdere?");
     for (std::size_t failAt : {std::size_t{0}, std::size_t{1}}) {
         SCOPED_TRACE(failAt);

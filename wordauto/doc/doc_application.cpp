@@ -114,9 +114,11 @@ SaveAnswer askToSave(const std::string& documentName)
 
 std::string pathToSave(const DocumentModel& doc)
 {
-    if (!doc.path().empty())
+    if (!doc.path().empty() && doc.inPlaceSaveRefusal().empty())
         return doc.path();
-    return saveAsPrompt() ? saveAsPrompt()(doc.proposedPath()) : std::string();
+    // A file that may not be replaced: another name, in the same folder to begin with.
+    const std::string proposed = doc.path().empty() ? doc.proposedPath() : doc.path();
+    return saveAsPrompt() ? saveAsPrompt()(proposed) : std::string();
 }
 
 bool saveAnswered(DocumentModel& doc)

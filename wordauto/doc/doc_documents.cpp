@@ -2,6 +2,7 @@
 
 #include "wordauto/doc/application_state.h"
 #include "wordauto/doc/doc_recovery.h"
+#include "wordauto/doc/owner_file.h"
 #include "wordauto/window/window_hooks.h"
 #include "wordauto/word_error.h"
 #include "wordauto/oxml/xml_util.h"
@@ -46,6 +47,23 @@ bool hasPassword(pugi::xml_node protection)
         if (*protection.attribute(a).value() != '\0')
             return true;
     return false;
+}
+
+// Held by an owner file beside it while it is open here; held by someone else already, it
+// stays read-only, saying who holds it. Claimed once the file is read, so a damaged file
+// leaves nothing behind; a write by the holder meanwhile is caught by the save's check.
+std::shared_ptr<detail::DocumentModel> openForEditing(const std::string& path)
+{
+    auto doc = detail::openWithRecovery(path, false, true);
+    if (doc->readOnly())
+        return doc;
+    auto claim = detail::claimOwnerFile(doc->path());
+    if (!claim.holder.empty())
+        doc->holdReadOnly("Il documento " + doc->name() + " è aperto per la modifica da " + claim.holder
+                          + ": viene aperto in sola lettura. Le modifiche si possono salvare con un altro nome.");
+    else
+        doc->holdOwnerFile(std::move(claim.file));
+    return doc;
 }
 
 } // namespace
@@ -197,6 +215,7 @@ std::string DOC_Document::ProposedFullName() const { return ref_.live().proposed
 void DOC_Document::ProposedFullName(const std::string& path) { ref_.live().propose(detail::absolutePath(path)); }
 bool DOC_Document::Saved() const { return !ref_.live().changed(); }
 bool DOC_Document::ReadOnly() const { return ref_.live().readOnly(); }
+std::string DOC_Document::ReadOnlyNotice() const { return ref_.live().readOnlyNotice(); }
 
 DOC_Document DOC_Documents::Open(const std::string& path, bool confirmConversions, bool readOnly)
 {
@@ -217,7 +236,7 @@ DOC_Document DOC_Documents::Open(const std::string& path, bool confirmConversion
     if (readOnly && app_->readAhead)
         doc = app_->readAhead->take(path);
     if (!doc)
-        doc = detail::openWithRecovery(path, readOnly);
+        doc = readOnly ? detail::openWithRecovery(path, true, app_->visible) : openForEditing(path);
     app_->documents.push_back(doc);
     app_->activate(doc);
     window::syncWindows(app_);

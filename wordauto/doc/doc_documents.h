@@ -49,6 +49,9 @@ public:
     void ProposedFullName(const std::string& path);
     bool Saved() const;
     bool ReadOnly() const;
+    // Why a document opened for editing came read-only (another program holds it for editing),
+    // in a sentence for the user; empty otherwise.
+    std::string ReadOnlyNotice() const;
 
     bool operator==(const DOC_Document& other) const { return ref_.doc == other.ref_.doc; }
 

@@ -122,10 +122,10 @@ std::optional<std::string> newerRecoveryCopy(const std::string& documentPath)
     return copy;
 }
 
-std::shared_ptr<DocumentModel> openWithRecovery(const std::string& path, bool readOnly)
+std::shared_ptr<DocumentModel> openWithRecovery(const std::string& path, bool readOnly, bool offerCopy)
 {
     auto doc = DocumentModel::open(path, readOnly);
-    if (doc->readOnly())
+    if (!offerCopy)
         return doc;
     const auto copy = newerRecoveryCopy(doc->path());
     // Nobody to ask: the copy stays for an open that can ask.
@@ -133,7 +133,8 @@ std::shared_ptr<DocumentModel> openWithRecovery(const std::string& path, bool re
         return doc;
     std::shared_ptr<DocumentModel> recovered;
     try {
-        recovered = DocumentModel::fromPackage(opc::Package::open(*copy), doc->path(), false);
+        recovered = DocumentModel::fromPackage(opc::Package::open(*copy), doc->path(), doc->readOnly());
+        recovered->takeStamp(doc->openedStamp());
     } catch (const std::exception&) {
         // A damaged copy is no use to anyone.
         discardRecoveryCopy(doc->path());

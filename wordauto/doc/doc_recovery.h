@@ -24,9 +24,10 @@ void discardRecoveryCopy(const std::string& documentPath);
 // The copy of this document when there is one recorded for its path and newer than the file.
 std::optional<std::string> newerRecoveryCopy(const std::string& documentPath);
 
-// Opens the document at path as DOC_Documents::Open does; opened for editing with a newer
-// recovery copy, the user is asked whether to take it. Taken, the copy's package opens in
-// the file's place, marked changed; declined or damaged, the copy is removed.
-std::shared_ptr<DocumentModel> openWithRecovery(const std::string& path, bool readOnly);
+// Opens the document at path as DOC_Documents::Open does; with `offerCopy` (opened for the
+// user: for editing, or into a visible instance) and a newer recovery copy, the user is asked
+// whether to take it. Taken, the copy's package opens in the file's place, marked changed, as
+// read-only as the file; declined or damaged, the copy is removed.
+std::shared_ptr<DocumentModel> openWithRecovery(const std::string& path, bool readOnly, bool offerCopy);
 
 } // namespace wordauto::detail

@@ -1,6 +1,7 @@
 #include "wordauto/oxml/document_model.h"
 
 #include "wordauto/doc/doc_recovery.h"
+#include "wordauto/doc/owner_file.h"
 #include "wordauto/word_error.h"
 #include "wordauto/oxml/xml_markup.h"
 #include "wordauto/oxml/xml_text.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wordauto::detail {
@@ -168,7 +170,10 @@ std::shared_ptr<DocumentModel> DocumentModel::open(const std::string& path, bool
     // A file the user may not write opens read-only, as in Word (root may write any file). A
     // read-only open need not ask.
     const bool writable = !readOnly && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    // Taken before the read: a change made meanwhile counts as a change after it.
+    const auto stamp = fileStamp(path);
     auto model = fromPackage(opc::Package::open(path, limits), absolutePath(path), !writable);
+    model->stamp_ = stamp;
     // Opened to be filled in: what is typed must save, so nothing the save copies may fail then.
     if (!model->readOnly_)
         model->checkEveryXmlPart();
@@ -470,12 +475,11 @@ void DocumentModel::serializeChangedParts(const std::string& target)
 void DocumentModel::saveAs(const std::string& path)
 {
     const std::string target = absolutePath(path);
-    if (readOnly_ && !path_.empty()) {
-        std::error_code ec;
-        if (target == path_ || fs::equivalent(target, path_, ec))
-            throwFileError("Il documento è aperto in sola lettura: impossibile salvarlo con lo "
-                           "stesso nome",
-                           path_);
+    std::error_code ec;
+    const bool ownFile = !path_.empty() && (target == path_ || fs::equivalent(target, path_, ec));
+    if (ownFile) {
+        if (const std::string refusal = inPlaceSaveRefusal(); !refusal.empty())
+            throw WordError(refusal);
     }
     serializeChangedParts(target);
     package_.saveAs(target);
@@ -485,16 +489,55 @@ void DocumentModel::saveAs(const std::string& path)
     discardRecoveryCopy(path_);
     discardRecoveryCopy(target);
     ownsRecoveryCopy_ = false;
+    // Saved elsewhere, the document no longer holds the file it was opened from.
+    if (!ownFile)
+        owner_.reset();
+    readOnlyNotice_.clear();
     path_ = target;
     name_ = baseName(target);
     readOnly_ = false;
     changed_ = false;
+    stamp_ = fileStamp(target);
+}
+
+std::string DocumentModel::inPlaceSaveRefusal() const
+{
+    if (path_.empty())
+        return {};
+    const std::string file = " \"" + path_ + "\"";
+    if (readOnly_)
+        return "Il documento è aperto in sola lettura: impossibile salvarlo con lo stesso nome."
+               " Il file" + file + " resta com'era; le modifiche si possono salvare con un altro nome";
+    // A file removed meanwhile is not replaced by the save, only written again.
+    if (const auto now = fileStamp(path_); now && now != stamp_)
+        return "Il file" + file + " è stato modificato da un altro programma dopo l'apertura:"
+               " per non perdere quelle modifiche non viene sovrascritto; le proprie si possono"
+               " salvare con un altro nome";
+    return {};
+}
+
+void DocumentModel::holdReadOnly(std::string notice)
+{
+    readOnly_ = true;
+    readOnlyNotice_ = std::move(notice);
+    owner_.reset();
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                     static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                     static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
 void DocumentModel::markClosed()
 {
     if (changed_ && ownsRecoveryCopy_)
         discardRecoveryCopy(path_);
+    owner_.reset();
     closed_ = true;
 }
 

@@ -25,6 +25,16 @@ inline constexpr const char* kRelNs =
 // The path made absolute and lexically normal: how documents are told apart.
 std::string absolutePath(const std::string& path);
 
+class OwnerFile;
+
+// A file as it stood on disk: a save over it refuses when it changed since it was read.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
+
 // One open document: its package, the parsed main story and the parts the object model
 // edits, with the indexes that keep lookups cheap. Only parts that were changed are written
 // anew on save; the rest are copied as they are.
@@ -54,6 +64,19 @@ public:
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }
     bool readOnly() const { return readOnly_; }
+    // Why a document asked for editing is read-only (another program holds it), for the user;
+    // empty when it is not, or was asked read-only.
+    const std::string& readOnlyNotice() const { return readOnlyNotice_; }
+    void holdReadOnly(std::string notice);
+    // The owner file this document keeps beside its file while it is open for editing; it
+    // goes when the document is closed or saved elsewhere.
+    void holdOwnerFile(std::shared_ptr<OwnerFile> owner) { owner_ = std::move(owner); }
+    // The file as read at the open (or by a recovered document's open).
+    const std::optional<FileStamp>& openedStamp() const { return stamp_; }
+    void takeStamp(const std::optional<FileStamp>& stamp) { stamp_ = stamp; }
+    // Why the document cannot be saved over its own file (read-only, or the file changed on
+    // disk since it was read), in a sentence naming the file; empty when it can.
+    std::string inPlaceSaveRefusal() const;
     bool changed() const { return changed_; }
     bool closed() const { return closed_; }
     // Closed with changes that were not saved, the document's recovery copy goes too.
@@ -144,6 +167,9 @@ private:
     bool changed_ = false;
     bool closed_ = false;
     bool ownsRecoveryCopy_ = false;
+    std::string readOnlyNotice_;
+    std::shared_ptr<OwnerFile> owner_;
+    std::optional<FileStamp> stamp_;
 
     std::string mainPart_;
     std::string mainText_; // the main part's XML, parsed in place: main_ points into it

@@ -44,6 +44,12 @@ void errorBox(QWidget* owner, const std::string& text)
                         vendrik::mb::Ok | vendrik::mb::Stop);
 }
 
+void warningBox(QWidget* owner, const std::string& text)
+{
+    vendrik::messageBox(owner, QString::fromStdString(text), QString::fromLatin1(kCaption),
+                        vendrik::mb::Ok | vendrik::mb::Exclamation);
+}
+
 } // namespace
 
 DocumentWindow::DocumentWindow(std::shared_ptr<detail::ApplicationState> app,
@@ -57,7 +63,6 @@ DocumentWindow::DocumentWindow(std::shared_ptr<detail::ApplicationState> app,
     bar->setMovable(false);
     save_ = bar->addAction(QStringLiteral("Salva"), this, [this] { save(); });
     save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    save_->setEnabled(!doc_->readOnly());
     print_ = bar->addAction(QStringLiteral("Stampa"), this, [this] { print(); });
     print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     close_ = bar->addAction(QStringLiteral("Chiudi"), this, [this] { close(); });
@@ -82,10 +87,7 @@ DocumentWindow::DocumentWindow(std::shared_ptr<detail::ApplicationState> app,
     statusBar()->addWidget(status_, 1);
     statusBar()->addPermanentWidget(page_);
 
-    view_->onEdited = [this] {
-        refreshTitle();
-        save_->setEnabled(!doc_->readOnly());
-    };
+    view_->onEdited = [this] { refreshTitle(); };
     view_->onStateChanged = [this] { refreshStatus(); };
     view_->onHelpRequested = [this] { showHelp(); };
 
@@ -98,7 +100,9 @@ DocumentWindow::DocumentWindow(std::shared_ptr<detail::ApplicationState> app,
 
 void DocumentWindow::refreshTitle()
 {
-    setWindowTitle(QString::fromStdString(doc_->name()) + QStringLiteral("[*] - ") + QString::fromLatin1(kCaption));
+    const QString readOnly = doc_->readOnly() ? QStringLiteral(" (sola lettura)") : QString();
+    setWindowTitle(QString::fromStdString(doc_->name()) + readOnly + QStringLiteral("[*] - ")
+                   + QString::fromLatin1(kCaption));
     setWindowModified(doc_->changed());
 }
 
@@ -142,10 +146,13 @@ void DocumentWindow::showHelp()
 
 bool DocumentWindow::save()
 {
-    if (doc_->readOnly() || doc_->closed())
+    if (doc_->closed())
         return false;
     try {
-        // A document never saved asks where to go; Annulla there saves nothing.
+        if (const std::string refusal = doc_->inPlaceSaveRefusal(); !refusal.empty())
+            warningBox(this, refusal + '.');
+        // A document never saved, or one whose file may not be replaced, asks where to go;
+        // Annulla there saves nothing.
         if (!detail::saveAnswered(*doc_))
             return false;
     } catch (const WordError& e) {
@@ -154,6 +161,20 @@ bool DocumentWindow::save()
     }
     refreshTitle();
     return true;
+}
+
+void DocumentWindow::tellReadOnlyNotice()
+{
+    if (!doc_->closed() && !doc_->readOnlyNotice().empty())
+        warningBox(this, doc_->readOnlyNotice());
+}
+
+void DocumentWindow::showRecoveryFailure(const QString& failure)
+{
+    if (failure.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(failure);
 }
 
 void DocumentWindow::print()

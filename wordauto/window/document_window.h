@@ -34,8 +34,15 @@ public:
     QString statusText() const;
     QString pageText() const;
 
-    // Salva: false when the save failed (the user was told) or is not possible.
+    // Salva: false when the save failed (the user was told) or is not possible. A document
+    // that may not be saved over its own file (read-only, or changed on disk since it was
+    // read) says why and asks for another name, as one never saved does.
     bool save();
+    // Why the document opened read-only, said once the window shows (nothing when it has no
+    // such reason).
+    void tellReadOnlyNotice();
+    // A recovery copy failed (why), or succeeded again (empty): said in the status bar.
+    void showRecoveryFailure(const QString& failure);
     void print();
 
     // Closed by the object model: no question, the document is already gone.

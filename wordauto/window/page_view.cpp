@@ -483,7 +483,11 @@ void PageView::placeEditor()
     const qreal pageRight = toView(b.page, QRectF(QPointF(0, 0), layout_.pages[static_cast<std::size_t>(b.page)].size)).right();
     const qreal textW = editor_->fontMetrics().horizontalAdvance(editor_->text()) + 6;
     r.setWidth(std::min(std::max(r.width(), textW), std::max(r.width(), pageRight - r.left())));
-    editor_->setGeometry(r.toAlignedRect());
+    // The box reaches down to the cell's edge, where the cell's border runs: the editor, which
+    // paints its whole rectangle, stops a pixel above the row the box ends in, not on it.
+    const QPoint topLeft(static_cast<int>(std::ceil(r.left())), static_cast<int>(std::ceil(r.top())));
+    const QPoint bottomRight(static_cast<int>(std::ceil(r.right())) - 1, static_cast<int>(std::ceil(r.bottom())) - 2);
+    editor_->setGeometry(QRect(topLeft, bottomRight));
 }
 
 void PageView::finishEdit()

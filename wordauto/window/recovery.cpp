@@ -2,6 +2,7 @@
 
 #include "wordauto/doc/application_state.h"
 #include "wordauto/doc/doc_recovery.h"
+#include "wordauto/window/window_hooks.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -39,19 +40,33 @@ void RecoveryKeeper::tick()
         const auto instance = w.lock();
         if (!instance || !instance->visible)
             continue;
-        for (const auto& doc : instance->documents) {
-            if (!doc->changed() || doc->readOnly() || doc->path().empty())
-                continue;
-            try {
-                detail::writeRecoveryCopy(*doc);
-            } catch (const std::exception&) {
-                // A copy that cannot be written now (a full disk) is tried again next time;
-                // the user's work is in the open document all the same.
-            }
-        }
+        for (const auto& doc : instance->documents)
+            if (doc->changed() && !doc->path().empty())
+                keepCopy(*instance, doc);
     }
     if (watched_.empty() && timer_)
         timer_->stop();
+}
+
+void RecoveryKeeper::keepCopy(const detail::ApplicationState& instance,
+                              const std::shared_ptr<detail::DocumentModel>& doc)
+{
+    const auto known = std::find_if(failing_.begin(), failing_.end(),
+                                    [&](const auto& f) { return f.lock() == doc; });
+    try {
+        detail::writeRecoveryCopy(*doc);
+        if (known != failing_.end()) {
+            failing_.erase(known);
+            showRecoveryFailure(instance, *doc, {});
+        }
+    } catch (const std::exception& e) {
+        // Tried again next time; the user hears of it once, and can save meanwhile.
+        if (known == failing_.end()) {
+            failing_.push_back(doc);
+            showRecoveryFailure(instance, *doc,
+                                "Impossibile scrivere la copia di recupero di " + doc->name() + ": " + e.what());
+        }
+    }
 }
 
 void RecoveryKeeper::setInterval(std::chrono::milliseconds interval)
@@ -71,6 +86,8 @@ void RecoveryKeeper::forgetEnded()
                                       return !s || !s->running;
                                   }),
                    watched_.end());
+    failing_.erase(std::remove_if(failing_.begin(), failing_.end(), [](const auto& f) { return f.expired(); }),
+                   failing_.end());
 }
 
 RecoveryKeeper& recoveryKeeper()

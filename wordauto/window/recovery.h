@@ -8,7 +8,8 @@ class QTimer;
 
 namespace wordauto::detail {
 struct ApplicationState;
-}
+class DocumentModel;
+} // namespace wordauto::detail
 
 namespace wordauto::window {
 
@@ -25,7 +26,8 @@ public:
     // The instance was made visible: its changed documents are kept from now on, while it is.
     void watch(const std::shared_ptr<detail::ApplicationState>& instance);
     // Writes the copies now: every changed document of a watched instance that runs and is
-    // visible, which has a file of its own and may be saved to it.
+    // visible, which has a file of its own (read-only or not). A copy that fails is said in
+    // the document's window, once until one succeeds again.
     void tick();
 
     std::chrono::milliseconds interval() const { return interval_; }
@@ -34,9 +36,11 @@ public:
 
 private:
     void forgetEnded();
+    void keepCopy(const detail::ApplicationState& instance, const std::shared_ptr<detail::DocumentModel>& doc);
 
     std::chrono::milliseconds interval_;
     std::vector<std::weak_ptr<detail::ApplicationState>> watched_;
+    std::vector<std::weak_ptr<detail::DocumentModel>> failing_; // their last copy failed
     // Owned by the application object, so it never outlives it; null once that deleted it.
     QTimer* timer_ = nullptr;
 };

@@ -4,6 +4,7 @@
 // QApplication in the process (a program with no windows) these do nothing.
 
 #include <memory>
+#include <string>
 
 namespace wordauto::detail {
 struct ApplicationState;
@@ -19,5 +20,10 @@ void syncWindows(const std::shared_ptr<detail::ApplicationState>& app);
 
 // Brings the document's window to the front, when it has one.
 void raiseWindow(const detail::ApplicationState& app, const detail::DocumentModel& doc);
+
+// Says in the document's window that its recovery copy failed (why); an empty text: that a
+// copy succeeded again.
+void showRecoveryFailure(const detail::ApplicationState& app, const detail::DocumentModel& doc,
+                         const std::string& failure);
 
 } // namespace wordauto::window

@@ -55,6 +55,8 @@ void syncWindows(const std::shared_ptr<detail::ApplicationState>& app)
             auto* w = new DocumentWindow(app, doc);
             all.push_back(Entry{app.get(), doc.get(), w});
             w->show();
+            // Once the open is over: a modal box here would run events in the middle of it.
+            QMetaObject::invokeMethod(w, &DocumentWindow::tellReadOnlyNotice, Qt::QueuedConnection);
         } else if (found != all.end()) {
             found->window->setVisible(app->visible);
         }
@@ -73,6 +75,16 @@ void raiseWindow(const detail::ApplicationState& app, const detail::DocumentMode
             e.window->raise();
             e.window->activateWindow();
         }
+}
+
+void showRecoveryFailure(const detail::ApplicationState& app, const detail::DocumentModel& doc,
+                         const std::string& failure)
+{
+    if (!haveWidgets())
+        return;
+    for (const auto& e : entries())
+        if (e.app == &app && e.doc == &doc && e.window)
+            e.window->showRecoveryFailure(QString::fromStdString(failure));
 }
 
 std::vector<DocumentWindow*> documentWindows()

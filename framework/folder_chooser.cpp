@@ -36,10 +36,13 @@ QString chooseFolder(QWidget* owner, const QString& start)
     // The chosen folder is kept in the settings file, one line per value.
     if (INIFILE::canHold(chosen.toStdString()))
         return chosen;
+    // The break is shown as a sign, so the name reads as one line.
+    QString shown = chosen;
+    shown.replace(u'\r', u'\u21b5').replace(u'\n', u'\u21b5');
     vendrik::messageBox(owner,
-                        QStringLiteral("Il nome della cartella contiene un a capo, che il file delle "
-                                       "impostazioni non può conservare:\r\n%1\r\nScegliere un'altra cartella.")
-                            .arg(chosen),
+                        QStringLiteral("La cartella \"%1\" ha un a capo (\u21b5) nel nome, che il file delle "
+                                       "impostazioni non può conservare.\r\nScegliere un'altra cartella.")
+                            .arg(shown),
                         QString::fromLatin1(kProgramTitle), vendrik::mb::Exclamation);
     return {};
 }

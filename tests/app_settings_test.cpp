@@ -292,8 +292,11 @@ TEST_F(SettingsTest, TheFolderChoosersRefuseAFolderWithALineBreak)
             (w.*choose)();
             ASSERT_EQ(vendrik::MessageBoxLog::shown().size(), 1u);
             const auto& box = vendrik::MessageBoxLog::shown()[0];
-            EXPECT_TRUE(box.text.startsWith("Il nome della cartella contiene un a capo")) << box.text.toStdString();
-            EXPECT_TRUE(box.text.contains(QString::fromStdString(folder)));
+            QString shown = QString::fromStdString(folder);
+            shown.replace(u'\r', u'\u21b5').replace(u'\n', u'\u21b5');
+            EXPECT_EQ(box.text, "La cartella \"" + shown
+                          + "\" ha un a capo (\u21b5) nel nome, che il file delle impostazioni non può "
+                            "conservare.\r\nScegliere un'altra cartella.");
             EXPECT_EQ(box.type, vendrik::mb::Exclamation);
             EXPECT_EQ(setting("SLE0"), root);
             EXPECT_EQ(setting("SLE1"), "/Cantiere A");

@@ -91,6 +91,20 @@ TEST_F(CopyTest, AFailureMidwayLeavesNoDocumentAndNoTemporaryFile)
     }
 }
 
+TEST_F(CopyTest, AListSavedUnderTheNameDuringTheCopyIsKept)
+{
+    const std::string target = path("DATI/1.01.01.DOC");
+    vendrik::setWriteFaultHook([&](std::size_t written) {
+        if (written > 0 && !fs::exists(target))
+            writeFile(target, "salvata da un altro programma");
+    });
+    const auto r = framework::copyFileNoReplace(source, dossier(), "1.01.01.DOC");
+    EXPECT_EQ(r.outcome, framework::CopyOutcome::TargetExists);
+    EXPECT_EQ(r.target, target);
+    EXPECT_EQ(readFile(target), "salvata da un altro programma");
+    EXPECT_EQ(dossierNames(), (std::vector<std::string>{"1.01.01.DOC"})); // no temporary file left
+}
+
 TEST_F(CopyTest, ATemporaryFileLeftByACrashIsNeverListedAsAList)
 {
     // What a copy killed before its rename leaves: hidden, and not a list number.

@@ -4,6 +4,7 @@
 #include "app/m1.h"
 #include "app/xtv1.h"
 #include "engine/engine.h"
+#include "framework/inifile.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -136,6 +137,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The settings file in the folder the program started in, wherever the current one goes.
+    framework::INIFILE settings_{"ORMK"};
     void writeSetting(const char* key, const std::string& value);
     void writeCheck(const char* key, bool checked) { writeSetting(key, checked ? "1" : "0"); }
 

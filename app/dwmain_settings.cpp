@@ -12,7 +12,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kSettingsFile = "ORMK";
 constexpr const char* kSection = "STP1";
 constexpr int kMenuLoad = 11057;
 constexpr unsigned kMaxPrintPause = 60;
@@ -31,18 +30,17 @@ QString removeAll(QString text, const QString& what)
 
 void DWMAIN::writeSetting(const char* key, const std::string& value)
 {
-    framework::INIFILE(kSettingsFile).WRITESTRING(kSection, key, value);
+    settings_.WRITESTRING(kSection, key, value);
 }
 
 void DWMAIN::MTDINIT()
 {
-    const framework::INIFILE ini(kSettingsFile);
-    state_.cRootDir = ini.GETSTRING(kSection, "SLE0");
-    state_.cDossierDir = ini.GETSTRING(kSection, "SLE1");
-    state_.lShowNotes = ini.GETNUMBER(kSection, "CB1") == 1;
-    state_.lShowStatus = ini.GETNUMBER(kSection, "CB2") == 1;
-    state_.lShowDetail = ini.GETNUMBER(kSection, "CB3") == 1;
-    state_.nSle9 = static_cast<std::uint16_t>(ini.GETNUMBER(kSection, "SLE9"));
+    state_.cRootDir = settings_.GETSTRING(kSection, "SLE0");
+    state_.cDossierDir = settings_.GETSTRING(kSection, "SLE1");
+    state_.lShowNotes = settings_.GETNUMBER(kSection, "CB1") == 1;
+    state_.lShowStatus = settings_.GETNUMBER(kSection, "CB2") == 1;
+    state_.lShowDetail = settings_.GETNUMBER(kSection, "CB3") == 1;
+    state_.nSle9 = static_cast<std::uint16_t>(settings_.GETNUMBER(kSection, "SLE9"));
     if (state_.nSle9 > kMaxPrintPause)
         state_.nSle9 = kMaxPrintPause;
 

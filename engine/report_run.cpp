@@ -2,16 +2,14 @@
 #include "engine/result_documents.h"
 #include "engine/result_writer.h"
 
+#include "runtime/atomic_write.h"
 #include "runtime/file_lookup.h"
+#include "runtime/file_read.h"
 #include "wordauto/opc/package.h"
-#include "wordauto/word_error.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -38,14 +36,9 @@ bool copyTemplate(Engine& e, const char* file)
         return false;
     }
     const std::string target = pathIn(e.state().dossierFolder(), file);
-    std::ifstream in(*source, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    try {
-        if (!in)
-            throw wordauto::WordError("lettura non riuscita");
-        wordauto::opc::writeFileAtomically(target, bytes.str());
-    } catch (const wordauto::WordError&) {
+    const vendrik::FileRead read = vendrik::readRegularFile(*source, wordauto::opc::Limits{}.maxFileBytes);
+    if (read.fault != vendrik::ReadFault::None
+        || vendrik::writeFileAtomically(target, read.bytes).outcome != vendrik::WriteOutcome::Written) {
         e.frame().messageBox(target + "\r\nErrore durante la copia del file", kCaptionCorvalta, mb::Stop);
         return false;
     }

@@ -2,11 +2,11 @@
 #include "framework/chm_file.h"
 
 #include "framework/chm_layout.h"
+#include "runtime/file_read.h"
 
 #include <chm_lib.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -60,15 +60,18 @@ private:
 std::unique_ptr<ChmFile> ChmFile::open(const QString& path)
 {
     // Only a plain file: a pipe or a device under that name would block or never end.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("non si trova o non si può leggere"));
-    if (file.size() > kMaxFileSize)
+    const vendrik::FileRead read =
+        vendrik::readRegularFile(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(kMaxFileSize));
+    switch (read.fault) {
+    case vendrik::ReadFault::None:
+        return fromBytes(QByteArray::fromStdString(read.bytes), path);
+    case vendrik::ReadFault::TooLarge:
         fail(path, QStringLiteral("è troppo grande (più di %1 MB)").arg(kMaxFileSize / (1024 * 1024)));
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize || bytes.size() != file.size())
+    case vendrik::ReadFault::Changed:
         fail(path, QStringLiteral("non si può leggere per intero"));
-    return fromBytes(bytes, path);
+    default:
+        fail(path, QStringLiteral("non si trova o non si può leggere"));
+    }
 }
 
 std::unique_ptr<ChmFile> ChmFile::fromBytes(const QByteArray& bytes, const QString& name)

@@ -1,13 +1,13 @@
 #include "framework/inifile.h"
 
+#include "runtime/atomic_write.h"
 #include "runtime/file_lookup.h"
+#include "runtime/file_read.h"
 
-#include <QDir>
-#include <QSaveFile>
+#include <unistd.h>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <climits>
 #include <stdexcept>
 #include <vector>
 
@@ -33,17 +33,27 @@ bool sameText(const std::string& a, const std::string& b)
     return true;
 }
 
-std::vector<std::string> readLines(const std::string& path)
+std::vector<std::string> splitLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t start = 0; start < text.size();) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        start = end + 1;
     }
     return lines;
+}
+
+// The folder the process runs in, absolute; empty when the system cannot tell.
+std::string currentFolder()
+{
+    std::vector<char> buffer(PATH_MAX);
+    return ::getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string();
 }
 
 // "[name]" gives name; other lines give nothing.
@@ -69,6 +79,40 @@ bool keyLine(const std::string& line, std::string& key, std::string& value)
     return true;
 }
 
+// Sets the key's line in its section, adding the key after the section's last line, or the
+// section at the end, when missing.
+void setValue(std::vector<std::string>& lines, const std::string& section, const std::string& key,
+              const std::string& value)
+{
+    bool inSection = false;
+    std::size_t sectionEnd = std::string::npos; // where a missing key is inserted
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string name, k, v;
+        if (sectionName(lines[i], name)) {
+            if (inSection)
+                break;
+            inSection = sameText(name, section);
+            if (inSection)
+                sectionEnd = i + 1;
+        } else if (inSection) {
+            if (keyLine(lines[i], k, v) && sameText(k, key)) {
+                lines[i] = k + "=" + value;
+                return;
+            }
+            if (!trim(lines[i]).empty())
+                sectionEnd = i + 1;
+        }
+    }
+    if (sectionEnd != std::string::npos) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), key + "=" + value);
+        return;
+    }
+    if (!lines.empty() && !trim(lines.back()).empty())
+        lines.push_back("");
+    lines.push_back("[" + section + "]");
+    lines.push_back(key + "=" + value);
+}
+
 } // namespace
 
 INIFILE::INIFILE(const std::string& name, const std::string& folder)
@@ -76,7 +120,9 @@ INIFILE::INIFILE(const std::string& name, const std::string& folder)
     std::string file = name;
     if (file.find('.') == std::string::npos)
         file += ".INI";
-    const std::string dir = folder.empty() ? QDir::currentPath().toStdString() + "/" : folder;
+    // A current folder the system cannot name (it was removed) leaves the name relative: it
+    // then resolves to nothing, and nothing is written anywhere else.
+    const std::string dir = folder.empty() ? vendrik::joinPath(currentFolder(), "") : folder;
     // An existing file of the same name in other letters is the one meant.
     const auto slash = dir.find_last_of('/');
     const std::string parent = slash == std::string::npos ? dir : dir.substr(0, slash);
@@ -84,10 +130,24 @@ INIFILE::INIFILE(const std::string& name, const std::string& folder)
     path_ = found ? *found : dir + file;
 }
 
+bool INIFILE::canHold(const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; }
+
+std::vector<std::string> INIFILE::readLines() const
+{
+    const vendrik::FileRead read = vendrik::readRegularFile(path_, kMaxBytes);
+    if (read.fault == vendrik::ReadFault::Missing)
+        return {};
+    if (read.fault != vendrik::ReadFault::None) {
+        const std::string cause = read.fault == vendrik::ReadFault::TooLarge ? read.cause + " (1 MB)" : read.cause;
+        throw std::runtime_error("Impossibile leggere il file delle impostazioni (" + cause + "): \"" + path_ + "\"");
+    }
+    return splitLines(read.bytes);
+}
+
 std::string INIFILE::GETSTRING(const std::string& section, const std::string& key) const
 {
     bool inSection = false;
-    for (const auto& line : readLines(path_)) {
+    for (const auto& line : readLines()) {
         std::string name, k, v;
         if (sectionName(line, name)) {
             inSection = sameText(name, section);
@@ -116,45 +176,17 @@ long INIFILE::GETNUMBER(const std::string& section, const std::string& key) cons
 
 INIFILE& INIFILE::WRITESTRING(const std::string& section, const std::string& key, const std::string& value)
 {
-    std::vector<std::string> lines = readLines(path_);
-    bool inSection = false;
-    bool done = false;
-    std::size_t sectionEnd = std::string::npos; // where a missing key is inserted
-    for (std::size_t i = 0; i < lines.size() && !done; ++i) {
-        std::string name, k, v;
-        if (sectionName(lines[i], name)) {
-            if (inSection)
-                break;
-            inSection = sameText(name, section);
-            if (inSection)
-                sectionEnd = i + 1;
-        } else if (inSection) {
-            if (keyLine(lines[i], k, v) && sameText(k, key)) {
-                lines[i] = k + "=" + value;
-                done = true;
-            } else if (!trim(lines[i]).empty()) {
-                sectionEnd = i + 1;
-            }
-        }
-    }
-    if (!done) {
-        if (sectionEnd == std::string::npos) {
-            if (!lines.empty() && !trim(lines.back()).empty())
-                lines.push_back("");
-            lines.push_back("[" + section + "]");
-            lines.push_back(key + "=" + value);
-        } else {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), key + "=" + value);
-        }
-    }
+    if (!canHold(value))
+        throw std::runtime_error("Impossibile salvare il file delle impostazioni (il valore di " + key
+                                 + " contiene un a capo): \"" + path_ + "\"");
+    std::vector<std::string> lines = readLines();
+    setValue(lines, section, key, value);
     std::string text;
     for (const auto& l : lines)
         text += l + "\r\n";
-    QSaveFile out(QString::fromStdString(path_));
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !out.commit())
-        throw std::runtime_error("Impossibile scrivere il file delle impostazioni: \"" + path_ + "\"");
+    const vendrik::WriteResult written = vendrik::writeFileAtomically(path_, text);
+    if (written.outcome != vendrik::WriteOutcome::Written)
+        throw std::runtime_error(written.message);
     return *this;
 }
 

@@ -2,6 +2,8 @@
 
 #include "reportform/display_lines.h"
 
+#include "runtime/file_read.h"
+
 #include <QFile>
 
 namespace vendrik {
@@ -144,16 +146,17 @@ QString decodeDefinition(const QByteArray& bytes)
 
 DefinitionText readDefinition(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {false, {}, QStringLiteral("Impossibile leggere %1").arg(path)};
-    // Read one byte past the limit, so a file that grows while it is read is caught as well.
-    const QByteArray bytes = file.read(kMaxDefinitionBytes + 1);
-    if (bytes.size() > kMaxDefinitionBytes)
+    const FileRead read = readRegularFile(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(kMaxDefinitionBytes));
+    switch (read.fault) {
+    case ReadFault::None:
+        return {true, decodeDefinition(QByteArray::fromStdString(read.bytes)), {}};
+    case ReadFault::TooLarge:
         return {false, {}, QStringLiteral("Definizione troppo grande (oltre 1 MB): %1").arg(path)};
-    if (file.error() != QFileDevice::NoError)
+    case ReadFault::Missing:
         return {false, {}, QStringLiteral("Impossibile leggere %1").arg(path)};
-    return {true, decodeDefinition(bytes), {}};
+    default:
+        return {false, {}, QStringLiteral("Impossibile leggere %1 (%2)").arg(path, QString::fromStdString(read.cause))};
+    }
 }
 
 } // namespace vendrik

@@ -1,6 +1,7 @@
 // The list picker's work over its three modes, case by case on the sample root: the messages
 // in their order, aListPick, the bar, and the files of the root after each.
 #include "framework/file_copy.h"
+#include "runtime/atomic_write.h"
 #include "tests/picker_fixture.h"
 #include "wordauto/doc/doc_recovery.h"
 
@@ -87,7 +88,7 @@ TEST_P(PickerWorkTest, OkDoesTheModesWork)
     for (int a : c.answers)
         vendrik::MessageBoxLog::queueAnswer(a);
     if (c.copyFault)
-        framework::setCopyFaultHook([](std::size_t written) {
+        vendrik::setWriteFaultHook([](std::size_t written) {
             if (written >= 1)
                 throw std::runtime_error("disco pieno");
         });
@@ -107,7 +108,7 @@ TEST_P(PickerWorkTest, OkDoesTheModesWork)
     });
     picker.PBOK();
     probe.stop();
-    framework::setCopyFaultHook(nullptr);
+    vendrik::setWriteFaultHook(nullptr);
 
     EXPECT_EQ(picker.result(), c.interrupted ? app::DWLIST::kInterrupted : 1);
     EXPECT_EQ(picker.ending(), c.interrupted ? engine::PickerEnd::Interrupted : engine::PickerEnd::Done);
@@ -223,7 +224,7 @@ const PickerCase kCases[] = {
      .mode = "ADD",
      .ticked = {"5.03.01"},
      .copyFault = true,
-     .boxes = {"@" + D + "5.03.01.DOC\r\nCopia della lista non riuscita (copia interrotta)"},
+     .boxes = {"@" + D + "5.03.01.DOC\r\nCopia della lista non riuscita (scrittura interrotta)"},
      .pick = {}},
     {.name = "AddOfACraftedNumberStaysInTheFolders",
      .mode = "ADD",

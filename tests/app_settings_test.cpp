@@ -17,6 +17,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace testsupport;
 namespace fs = std::filesystem;
 
@@ -237,6 +239,71 @@ TEST_F(SettingsTest, NotesFollowTheSelectionWhileTheirSwitchIsOn)
     w.CB1->click();
     EXPECT_EQ(w.MLE1->toPlainText(), "");
     EXPECT_EQ(setting("CB1"), "0");
+}
+
+TEST_F(SettingsTest, WithTheWorkingFolderGoneAWriteNamesTheRealFileAndWritesNothingElsewhere)
+{
+    const fs::path work = dir_ / "lavoro";
+    fs::create_directories(work);
+    writeFile(work / "ORMK.INI", "[STP1]\nSLE0=" + root + "\nSLE1=/Cantiere A\nCB2=1\n");
+    QDir::setCurrent(QString::fromStdString(work.string()));
+    auto& w = start();
+    ASSERT_EQ(face("L10101"), 4);
+    const bool topBefore = fs::exists("/ORMK.INI");
+    fs::remove_all(work);
+    const auto before = listing();
+
+    w.CB2->click();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].toStdString(),
+              "Impossibile salvare il file (Cartella inesistente): \"" + (work / "ORMK.INI").string() + "\"");
+    EXPECT_EQ(face("L10101"), 4); // the view stays as the settings say
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(fs::exists("/ORMK.INI"), topBefore);
+    QDir::setCurrent(QString::fromStdString(dir_.string()));
+}
+
+TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsSaidAndKept)
+{
+    ASSERT_EQ(::mkfifo((dir_ / "ORMK.INI").c_str(), 0600), 0);
+    window = std::make_unique<app::DWMAIN>(state);
+    window->runCommand(QStringLiteral("MTDINIT"), [&] { window->MTDINIT(); });
+    const std::string said = "Impossibile leggere il file delle impostazioni (Il percorso non indica un file ma una "
+                             "FIFO, un dispositivo o un socket): \""
+        + (dir_ / "ORMK.INI").string() + "\"";
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].toStdString(), said);
+    window->CB1->click();
+    ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts()[1].toStdString(), said);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "ORMK.INI"));
+}
+
+TEST_F(SettingsTest, TheFolderChoosersRefuseAFolderWithALineBreak)
+{
+    writeIni("[STP1]\nSLE0=" + root + "\nSLE1=/Cantiere A\n");
+    auto& w = start();
+    const std::string odd[] = {root + "/DATI/Cantiere\nB", root + "/DATI/Cantiere\rB"};
+    for (const auto& folder : odd) {
+        fs::create_directories(folder);
+        for (auto choose : {&app::DWMAIN::PBDIR0, &app::DWMAIN::PBDIR1}) {
+            vendrik::MessageBoxLog::clear();
+            framework::FolderChooserScript::queueAnswer(QString::fromStdString(folder));
+            (w.*choose)();
+            ASSERT_EQ(vendrik::MessageBoxLog::shown().size(), 1u);
+            const auto& box = vendrik::MessageBoxLog::shown()[0];
+            QString shown = QString::fromStdString(folder);
+            shown.replace(u'\r', u'\u21b5').replace(u'\n', u'\u21b5');
+            EXPECT_EQ(box.text, "La cartella \"" + shown
+                          + "\" ha un a capo (\u21b5) nel nome, che il file delle impostazioni non può "
+                            "conservare.\r\nScegliere un'altra cartella.");
+            EXPECT_EQ(box.type, vendrik::mb::Exclamation);
+            EXPECT_EQ(setting("SLE0"), root);
+            EXPECT_EQ(setting("SLE1"), "/Cantiere A");
+            EXPECT_EQ(w.SLEDIR0->text().toStdString(), root);
+            EXPECT_EQ(w.SLEDIR1->text().toStdString(), "/Cantiere A");
+        }
+    }
 }
 
 } // namespace

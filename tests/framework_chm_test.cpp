@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 
 #include <algorithm>
@@ -115,6 +117,35 @@ TEST(ChmFileTest, AFileThatCannotBeReadIsNamedInTheMessage)
         FAIL() << "opened a missing file";
     } catch (const ChmError& e) {
         EXPECT_NE(std::string(e.what()).find("\"/nessuna/cartella/ORMK.CHM\""), std::string::npos) << e.what();
+    }
+}
+
+class ChmPathTest : public TempDirTest {};
+
+TEST_F(ChmPathTest, WhatIsNotAPlainFileWithinTheBoundIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(path("CODA.CHM").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "ZERO.CHM");
+    writeFile(dir_ / "GRANDE.CHM", "");
+    fs::resize_file(dir_ / "GRANDE.CHM", ChmFile::kMaxFileSize + 1);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"CODA.CHM", "non si trova o non si può leggere"},
+        {"ZERO.CHM", "non si trova o non si può leggere"},
+        {"GRANDE.CHM", "è troppo grande (più di 32 MB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ChmFile::open(QString::fromStdString(path(c.name)));
+            ADD_FAILURE() << "opened";
+        } catch (const ChmError& e) {
+            const std::string said = e.what();
+            EXPECT_NE(said.find("\"" + path(c.name) + "\""), std::string::npos) << said;
+            EXPECT_NE(said.find(c.why), std::string::npos) << said;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // midway leaves nothing behind: no half document, no temporary file a listing would take.
 #include "data/docbuilder/docbuilder.h"
 #include "framework/file_copy.h"
+#include "runtime/atomic_write.h"
 #include "runtime/file_lookup.h"
 #include "tests/fixture_docs.h"
 #include "tests/test_support.h"
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        framework::setCopyFaultHook(nullptr);
+        vendrik::setWriteFaultHook(nullptr);
         TempDirTest::TearDown();
     }
     std::string dossier() const { return path("DATI"); }
@@ -79,15 +80,29 @@ TEST_F(CopyTest, AFailureMidwayLeavesNoDocumentAndNoTemporaryFile)
     writeFile(source, std::string(200000, 'x'));
     for (std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{200000}}) {
         SCOPED_TRACE(failAt);
-        framework::setCopyFaultHook([failAt](std::size_t written) {
+        vendrik::setWriteFaultHook([failAt](std::size_t written) {
             if (written >= failAt)
                 throw std::runtime_error("disco pieno");
         });
         const auto r = framework::copyFileNoReplace(source, dossier(), "1.01.01.DOC");
         EXPECT_EQ(r.outcome, framework::CopyOutcome::Failed);
-        EXPECT_EQ(r.cause, "copia interrotta");
+        EXPECT_EQ(r.cause, "scrittura interrotta");
         EXPECT_TRUE(dossierNames().empty());
     }
+}
+
+TEST_F(CopyTest, AListSavedUnderTheNameDuringTheCopyIsKept)
+{
+    const std::string target = path("DATI/1.01.01.DOC");
+    vendrik::setWriteFaultHook([&](std::size_t written) {
+        if (written > 0 && !fs::exists(target))
+            writeFile(target, "salvata da un altro programma");
+    });
+    const auto r = framework::copyFileNoReplace(source, dossier(), "1.01.01.DOC");
+    EXPECT_EQ(r.outcome, framework::CopyOutcome::TargetExists);
+    EXPECT_EQ(r.target, target);
+    EXPECT_EQ(readFile(target), "salvata da un altro programma");
+    EXPECT_EQ(dossierNames(), (std::vector<std::string>{"1.01.01.DOC"})); // no temporary file left
 }
 
 TEST_F(CopyTest, ATemporaryFileLeftByACrashIsNeverListedAsAList)

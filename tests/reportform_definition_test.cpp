@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QStringList>
 
 #include <filesystem>
@@ -438,6 +440,29 @@ TEST_F(DefinitionFileTest, FilesAreReadWithinTheLimitAndOthersRefusedByName)
 
     const QString missing = folder + QStringLiteral("/NONE.TXT");
     EXPECT_EQ(readDefinition(missing).message, QStringLiteral("Impossibile leggere ") + missing);
+}
+
+TEST_F(DefinitionFileTest, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    const QString folder = QString::fromStdString(dir_.string());
+    ASSERT_EQ(::mkfifo((dir_ / "CODA.TXT").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "ZERO.TXT");
+    fs::create_directory(dir_ / "CARTELLA.TXT");
+    const struct {
+        const char* name;
+        const char* cause;
+    } cases[] = {
+        {"CODA.TXT", "Il percorso non indica un file ma una FIFO, un dispositivo o un socket"},
+        {"ZERO.TXT", "Il percorso non indica un file ma una FIFO, un dispositivo o un socket"},
+        {"CARTELLA.TXT", "Il percorso indica una cartella"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + u'/' + QString::fromLatin1(c.name);
+        const DefinitionText read = readDefinition(path);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.message, QStringLiteral("Impossibile leggere %1 (%2)").arg(path, QString::fromUtf8(c.cause)));
+    }
 }
 
 } // namespace

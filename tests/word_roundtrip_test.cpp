@@ -1,6 +1,7 @@
 // Open, change, save and reopen: what was written reads back, the rest of the package is
 // untouched, and a save that fails leaves the old file as it was.
 #include "data/docbuilder/docbuilder.h"
+#include "runtime/atomic_write.h"
 #include "tests/test_support.h"
 #include "wordauto/opc/package.h"
 #include "wordauto/word.h"
@@ -137,7 +138,7 @@ TEST_F(RoundTripTest, ASaveThatFailsMidwayLeavesTheOldFileAsItWas)
     doc.FormFields().Item("t1f003").Result("da perdere?");
     for (std::size_t failAt : {std::size_t{0}, std::size_t{1}}) {
         SCOPED_TRACE(failAt);
-        opc::setWriteFaultHook([failAt](std::size_t written) {
+        vendrik::setWriteFaultHook([failAt](std::size_t written) {
             if (written >= failAt)
                 throw std::runtime_error("disco pieno");
         });
@@ -147,7 +148,7 @@ TEST_F(RoundTripTest, ASaveThatFailsMidwayLeavesTheOldFileAsItWas)
         } catch (const WordError& e) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
         }
-        opc::setWriteFaultHook(nullptr);
+        vendrik::setWriteFaultHook(nullptr);
         EXPECT_EQ(readFile(file), before);
         EXPECT_EQ(listing(), listingBefore); // no temporary file left behind
         // The document stays open with its change, so nothing is lost.

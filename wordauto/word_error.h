@@ -1,5 +1,8 @@
 #pragma once
 
+#include "runtime/atomic_write.h"
+#include "runtime/system_error.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -23,8 +26,10 @@ public:
 // "<cause>: <path>" with the path quoted, the form every file error takes.
 [[noreturn]] void throwFileError(const std::string& cause, const std::string& path);
 
-// The Italian text of a system error number ("Permesso negato", "Spazio su disco esaurito"):
-// the system's own text is English whatever the user's language.
-std::string systemErrorText(int error);
+// The WordError of a write that did not happen, worded by the write; nothing when it did.
+void throwIfNotWritten(const vendrik::WriteResult& result);
+
+// The runtime's, which the Word model words its file errors with.
+using vendrik::systemErrorText;
 
 } // namespace wordauto

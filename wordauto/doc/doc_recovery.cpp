@@ -81,8 +81,8 @@ void writeRecoveryCopy(DocumentModel& doc)
     // What a list holds is the user's business only.
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     // The path first: a copy is only ever taken for the document it names.
-    opc::writeFileAtomically(sidecarPath(doc.path()), doc.path());
-    opc::writeFileAtomically(recoveryCopyPath(doc.path()), doc.packageBytes());
+    throwIfNotWritten(vendrik::writeFileAtomically(sidecarPath(doc.path()), doc.path()));
+    throwIfNotWritten(vendrik::writeFileAtomically(recoveryCopyPath(doc.path()), doc.packageBytes()));
     doc.ownRecoveryCopy();
 }
 

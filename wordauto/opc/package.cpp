@@ -1,5 +1,6 @@
 #include "wordauto/opc/package.h"
 
+#include "runtime/file_read.h"
 #include "wordauto/keyed_hash.h"
 #include "wordauto/opc/relationships_memo.h"
 #include "wordauto/word_error.h"
@@ -12,18 +13,12 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <fstream>
 #include <sstream>
 #include <unordered_map>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace wordauto::opc {
 
@@ -296,51 +291,24 @@ Package::~Package() = default;
 
 Package Package::open(const std::string& path, const Limits& limits)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            throwFileError("Il file non esiste", path);
-        throwFileError("Impossibile leggere il file (" + systemErrorText(errno) + ")", path);
-    }
-    if (S_ISDIR(st.st_mode))
+    vendrik::FileRead read = vendrik::readRegularFile(path, limits.maxFileBytes);
+    switch (read.fault) {
+    case vendrik::ReadFault::None:
+        return fromBytes(std::move(read.bytes), path, limits);
+    case vendrik::ReadFault::Missing:
+        throwFileError("Il file non esiste", path);
+    case vendrik::ReadFault::Folder:
         throwFileError("Il percorso indica una cartella, non un documento", path);
-    // A FIFO or a device would block the read or never end it: only regular files are read,
-    // and the type is checked again on what was opened, without waiting for a writer.
-    auto notRegular = [&] {
-        throwFileError("Il percorso non indica un documento ma un file speciale (FIFO, dispositivo "
-                       "o socket)",
+    case vendrik::ReadFault::Special:
+        throwFileError("Il percorso non indica un documento ma un file speciale (FIFO, dispositivo o socket)",
                        path);
-    };
-    if (!S_ISREG(st.st_mode))
-        notRegular();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throwFileError("Impossibile leggere il file (" + systemErrorText(errno) + ")", path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &st) != 0)
-        throwFileError("Impossibile leggere il file (" + systemErrorText(errno) + ")", path);
-    if (!S_ISREG(st.st_mode))
-        notRegular();
-    if (static_cast<std::size_t>(st.st_size) > limits.maxFileBytes)
+    case vendrik::ReadFault::TooLarge:
         throwFileError("Il file supera la dimensione massima consentita", path);
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwFileError("Impossibile leggere il file (" + systemErrorText(errno) + ")", path);
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
+    case vendrik::ReadFault::Changed:
+    case vendrik::ReadFault::System:
+        break;
     }
-    if (got != bytes.size())
-        throwFileError("Impossibile leggere il file (il file è cambiato durante la lettura)", path);
-    return fromBytes(std::move(bytes), path, limits);
+    throwFileError("Impossibile leggere il file (" + read.cause + ")", path);
 }
 
 void Package::setLimits(const Limits& limits) { impl_->limits = limits; }
@@ -698,146 +666,11 @@ std::string Package::toBytes() const
     return bytes;
 }
 
-void Package::saveAs(const std::string& path) const { writeFileAtomically(path, toBytes()); }
+void Package::saveAs(const std::string& path) const
+{
+    throwIfNotWritten(vendrik::writeFileAtomically(path, toBytes()));
+}
 
 const std::string& Package::displayPath() const { return impl_->displayPath; }
-
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-std::function<void(std::size_t)>& writeFaultHook()
-{
-    static std::function<void(std::size_t)> hook;
-    return hook;
-}
-} // namespace
-
-void setWriteFaultHook(std::function<void(std::size_t bytesWritten)> hook)
-{
-    writeFaultHook() = std::move(hook);
-}
-
-namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-// The file a save of `path` writes: the end of its chain of symbolic links, so that saving
-// through a link updates the document it points to instead of replacing the link.
-std::string finalPath(const std::string& path)
-{
-    std::string p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return p;
-        std::vector<char> buf(PATH_MAX);
-        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size())
-            throwFileError("Impossibile salvare il file (collegamento simbolico illeggibile)", path);
-        std::string target(buf.data(), static_cast<std::size_t>(n));
-        p = target.front() == '/' ? target : folderOf(p) + "/" + target;
-    }
-    throwFileError("Impossibile salvare il file (" + systemErrorText(ELOOP) + ")", path);
-}
-
-} // namespace
-
-void writeFileAtomically(const std::string& path, const std::string& bytes)
-{
-    auto refuse = [&](const std::string& cause) {
-        throwFileError("Impossibile salvare il file (" + cause + ")", path);
-    };
-    const std::string target = finalPath(path);
-    const std::string dir = folderOf(target);
-    const auto slash = target.find_last_of('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    // The file is replaced only if the user may write it, as the real user with the effective
-    // ids (root may write whatever its mode, as everywhere on Unix). The folder being writable
-    // is not enough: renaming over a file needs only that.
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists) {
-        if (S_ISDIR(old.st_mode))
-            refuse(systemErrorText(EISDIR));
-        if (!S_ISREG(old.st_mode))
-            refuse("il percorso non indica un documento ma un file speciale");
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            refuse(errno == EACCES || errno == EPERM ? std::string("Il file è di sola lettura")
-                                                     : systemErrorText(errno));
-    }
-
-    std::string tmp = dir + "/." + base + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        refuse(errno == EACCES || errno == EPERM ? "Permesso negato: la cartella non è scrivibile"
-                                                 : systemErrorText(errno));
-
-    int error = 0;
-    bool interrupted = false;
-    try {
-        std::size_t written = 0;
-        constexpr std::size_t chunk = 1 << 16;
-        auto& hook = writeFaultHook();
-        while (written < bytes.size()) {
-            if (hook)
-                hook(written);
-            const std::size_t n = std::min(chunk, bytes.size() - written);
-            const ssize_t w = ::write(fd, bytes.data() + written, n);
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = errno;
-                break;
-            }
-            written += static_cast<std::size_t>(w);
-        }
-        if (!error && hook)
-            hook(written);
-    } catch (...) {
-        interrupted = true;
-    }
-    auto fail = [&](const std::string& cause) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        refuse(cause);
-    };
-    if (interrupted)
-        fail("scrittura interrotta");
-    if (error)
-        fail(systemErrorText(error));
-
-    // The new file takes the place of the old one with its permissions, and its owner and
-    // group where the user may give them (a user may give a file only to its own groups).
-    if (exists) {
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        ::fchmod(fd, 0644);
-    }
-    if (::fsync(fd) != 0)
-        fail(systemErrorText(errno));
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        refuse(systemErrorText(e));
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        refuse(systemErrorText(e));
-    }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
 
 } // namespace wordauto::opc

@@ -110,12 +110,4 @@ private:
 // "/" + part name, the form part names take in content types and absolute targets.
 std::string absolutePartName(const std::string& partName);
 
-// Test hook: when set, the atomic writer calls it with the number of bytes written so far
-// before each chunk; throwing from it simulates a failure midway (a full disk, a lost drive).
-void setWriteFaultHook(std::function<void(std::size_t bytesWritten)> hook);
-
-// Writes bytes to path atomically (temporary file beside it, fsync, rename, fsync of the
-// folder). Throws WordError naming path on failure, leaving the old file untouched.
-void writeFileAtomically(const std::string& path, const std::string& bytes);
-
 } // namespace wordauto::opc

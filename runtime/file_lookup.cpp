@@ -1,5 +1,6 @@
 #include "runtime/file_lookup.h"
 
+#include "runtime/ascii_case.h"
 #include "runtime/utf8.h"
 
 #include <dirent.h>
@@ -38,7 +39,7 @@ char32_t nextCharacter(std::string_view s, std::size_t& at)
 char32_t folded(char32_t c)
 {
     if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+        return static_cast<unsigned char>(asciiLower(static_cast<char>(c)));
     if (c >= kStrayByte)
         return c;
     return QChar::toCaseFolded(QChar::toUpper(c));
@@ -127,7 +128,7 @@ std::string upperCaseName(const std::string& name)
         const std::size_t from = at;
         const char32_t c = nextCharacter(name, at);
         if (c < 0x80)
-            out += static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+            out += asciiUpper(static_cast<char>(c));
         else if (c >= kStrayByte)
             out += name[from];
         else

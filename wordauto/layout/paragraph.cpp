@@ -4,6 +4,7 @@
 #include "wordauto/layout/flow.h"
 #include "wordauto/layout/fonts.h"
 
+#include "runtime/ascii_case.h"
 #include "wordauto/oxml/xml_util.h"
 
 #include <QFontMetricsF>
@@ -193,7 +194,7 @@ bool ParagraphReader::pageField(std::string_view code, QString& value) const
         return false;
     while (!code.empty() && code.front() == ' ')
         code.remove_prefix(1);
-    const std::string word = detail::lowerAscii(code.substr(0, code.find(' ')));
+    const std::string word = vendrik::asciiLower(code.substr(0, code.find(' ')));
     if (word == "page")
         value = QString::number(v->page);
     else if (word == "numpages")

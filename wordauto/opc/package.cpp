@@ -485,12 +485,6 @@ std::vector<std::string> Package::partNames() const
     return names;
 }
 
-bool Package::isModified(const std::string& name) const
-{
-    const Impl::Entry* e = impl_->find(name);
-    return e && e->modified;
-}
-
 std::string Package::contentType(const std::string& partName) const
 {
     auto types = impl_->contentTypes.child("Types");

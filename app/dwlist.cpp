@@ -218,7 +218,6 @@ void DWLIST::setItemChecked(int row, bool checked)
 {
     LV1->item(row, 0)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
-bool DWLIST::separatorsChecked() const { return CB1->isChecked(); }
 void DWLIST::setSeparatorsChecked(bool checked) { CB1->setChecked(checked); }
 
 int DWLIST::box(const std::string& text, unsigned type)

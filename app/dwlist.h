@@ -87,7 +87,6 @@ public:
     QString itemText(int row) const;
     bool itemChecked(int row) const;
     void setItemChecked(int row, bool checked);
-    bool separatorsChecked() const;
     void setSeparatorsChecked(bool checked);
 
 public slots:

@@ -100,12 +100,6 @@ void CommandItems::setEnabled(int id, bool enabled)
         a->setEnabled(enabled && a->property(kBoundProperty).toBool());
 }
 
-bool CommandItems::isBound(int id) const
-{
-    const QAction* a = action(id);
-    return a && a->property(kBoundProperty).toBool();
-}
-
 M1::M1(QMainWindow* window, QObject* owner, CommandRunner run)
     : QMenuBar(window), items_(owner, std::move(run))
 {

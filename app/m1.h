@@ -31,7 +31,6 @@ public:
     QAction* action(int id) const { return actions_.value(id, nullptr); }
     // The item can run only when it is bound as well as enabled.
     void setEnabled(int id, bool enabled);
-    bool isBound(int id) const;
 
 private:
     QObject* owner_;
@@ -49,7 +48,6 @@ public:
 
     QAction* action(int id) const { return items_.action(id); }
     void enableItem(int id, bool enabled) { items_.setEnabled(id, enabled); }
-    bool isBound(int id) const { return items_.isBound(id); }
     QToolBar* toolBar() const { return toolBar_; }
     // The popups by their identifiers: 11054 File, 11056 Modifica, 11058 Liste, 11063 Rapporto,
     // 11066 Fascicolo, 11069 "?".

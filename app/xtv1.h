@@ -78,7 +78,6 @@ public:
 
     // The menu shown on a right click and on the context-menu key.
     void setContextMenu(QMenu* menu) { contextMenu_ = menu; }
-    QMenu* contextMenu() const { return contextMenu_; }
 
 signals:
     // The name of the selected item, empty when none is.

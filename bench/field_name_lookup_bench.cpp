@@ -3,6 +3,7 @@
 // is known in advance, as a crafted file would choose them. Both should cost about the same
 // per name at every size: near linear in the number of fields.
 
+#include "runtime/ascii_case.h"
 #include "tests/colliding_names.h"
 #include "wordauto/oxml/form_field_xml.h"
 #include "wordauto/oxml/xml_util.h"
@@ -101,7 +102,7 @@ std::size_t sharingTheFirstSlot(const std::vector<std::string>& names)
     auto slot = [](const std::string& n) {
         std::uint64_t h = 14695981039346656037ull;
         for (const char c : n)
-            h = (h ^ static_cast<unsigned char>(wordauto::detail::lowerAscii(c))) * 1099511628211ull;
+            h = (h ^ static_cast<unsigned char>(vendrik::asciiLower(c))) * 1099511628211ull;
         return h & ((1u << 19) - 1);
     };
     std::size_t same = 0;

@@ -107,9 +107,6 @@ std::string cleanCell(const std::string& text);
 // A text that holds nothing but blanks.
 bool isBlank(const std::string& text);
 
-// Two file names that differ at most in the case of their letters, as Word tells documents.
-bool sameFileName(const std::string& a, const std::string& b);
-
 // A file's path in a folder whatever the case of its letters, or the path it would have.
 std::string pathIn(const std::string& folder, const std::string& name);
 

@@ -1,8 +1,7 @@
 #include "engine/engine.h"
 
+#include "runtime/ascii_case.h"
 #include "runtime/file_lookup.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -12,17 +11,6 @@ constexpr const char* kReportFile = "_Rapporto_Fascicolo.doc";
 constexpr const char* kDossierFile = "_Fascicolo.doc";
 
 } // namespace
-
-bool sameFileName(const std::string& a, const std::string& b)
-{
-    const auto lower = [](unsigned char c) -> int {
-        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-    };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string pathIn(const std::string& folder, const std::string& name)
 {
@@ -35,7 +23,7 @@ bool activateOpenCopy(wordauto::DOC_Application& word, const std::string& file)
     auto docs = word.Documents();
     for (int i = 1; i <= docs.Count(); ++i) {
         auto doc = docs.Item(i);
-        if (sameFileName(doc.Name(), file)) {
+        if (vendrik::equalsIgnoringAsciiCase(doc.Name(), file)) {
             doc.Activate();
             return true;
         }

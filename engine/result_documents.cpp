@@ -4,14 +4,6 @@
 
 namespace engine {
 
-const IndexRow* findListRow(const ProgramState& state, const std::string& number)
-{
-    for (const auto& row : state.aListIndex)
-        if (row.number == number)
-            return &row;
-    return nullptr;
-}
-
 bool inDossier(const ProgramState& state, const std::string& number)
 {
     return std::find(state.aDossierLists.begin(), state.aDossierLists.end(), number)

@@ -29,8 +29,6 @@ private:
 };
 
 // One-off lookups, a walk from the front; a loop over many numbers builds a NumberIndex instead.
-// The first index row of that number, or nullptr.
-const IndexRow* findListRow(const ProgramState& state, const std::string& number);
 bool inDossier(const ProgramState& state, const std::string& number);
 
 } // namespace engine

@@ -1,6 +1,8 @@
 // The layout of a Compiled HTML Help file, checked the way chmlib will walk it.
 #include "framework/chm_layout.h"
 
+#include "runtime/ascii_case.h"
+
 #include <cstring>
 #include <optional>
 #include <unordered_set>
@@ -56,14 +58,6 @@ std::optional<std::uint64_t> encint(const Bytes& b, std::size_t& at, std::size_t
             return value;
     }
     return std::nullopt;
-}
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 struct Directory {
@@ -138,7 +132,7 @@ std::string readChunks(const Bytes& b, const Directory& dir, Result& out)
             const auto size = encint(b, at, end);
             if (!space || !start || !size || *space > 1)
                 return kDamaged;
-            if (!names.insert(lower(path)).second || out.entries.size() >= kMaxEntries)
+            if (!names.insert(vendrik::asciiLower(path)).second || out.entries.size() >= kMaxEntries)
                 return kDamaged;
             out.entries.push_back({std::move(path), static_cast<int>(*space), *start, *size});
         }
@@ -150,9 +144,8 @@ std::string readChunks(const Bytes& b, const Directory& dir, Result& out)
 
 const Entry* find(const Result& r, const char* path)
 {
-    const std::string key = lower(path);
     for (const auto& e : r.entries)
-        if (lower(e.path) == key)
+        if (vendrik::equalsIgnoringAsciiCase(e.path, path))
             return &e;
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "framework/inifile.h"
 
 #include "runtime/atomic_write.h"
+#include "runtime/ascii_case.h"
 #include "runtime/file_lookup.h"
 #include "runtime/file_read.h"
 
@@ -23,15 +24,7 @@ std::string trim(const std::string& s)
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-bool sameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool sameText(const std::string& a, const std::string& b) { return vendrik::equalsIgnoringAsciiCase(a, b); }
 
 std::vector<std::string> splitLines(const std::string& text)
 {

@@ -12,7 +12,5 @@ inline constexpr const char* kProgramTitle = "Quarvello";
 
 // The framework's error box: no owner, the program title, stop icon, OK.
 void errorBox(const QString& text);
-// The information box captioned INFO, no owner.
-void infoBox(const QString& text);
 
 } // namespace framework

@@ -1,5 +1,8 @@
 #include "runtime/file_lookup.h"
 
+#include "runtime/ascii_case.h"
+#include "runtime/utf8.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,30 +25,11 @@ constexpr char32_t kStrayByte = 0x110000;
 // a well-formed character (overlong, a surrogate, beyond U+10FFFF, cut short) is taken alone.
 char32_t nextCharacter(std::string_view s, std::size_t& at)
 {
-    const auto lead = static_cast<unsigned char>(s[at]);
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    std::size_t length = 0;
-    char32_t c = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    }
-    bool wellFormed = length > 0 && at + length <= s.size();
-    for (std::size_t k = 1; wellFormed && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(s[at + k]);
-        wellFormed = (next & 0xC0) == 0x80;
-        c = (c << 6) | (next & 0x3F);
-    }
-    if (!wellFormed || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++at;
-        return kStrayByte + lead;
-    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+    std::uint32_t c;
+    const std::size_t length = decodeUtf8(bytes + at, s.size() - at, c);
+    if (length == 0)
+        return kStrayByte + static_cast<unsigned char>(s[at++]);
     at += length;
     return c;
 }
@@ -55,7 +39,7 @@ char32_t nextCharacter(std::string_view s, std::size_t& at)
 char32_t folded(char32_t c)
 {
     if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+        return static_cast<unsigned char>(asciiLower(static_cast<char>(c)));
     if (c >= kStrayByte)
         return c;
     return QChar::toCaseFolded(QChar::toUpper(c));
@@ -144,7 +128,7 @@ std::string upperCaseName(const std::string& name)
         const std::size_t from = at;
         const char32_t c = nextCharacter(name, at);
         if (c < 0x80)
-            out += static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+            out += asciiUpper(static_cast<char>(c));
         else if (c >= kStrayByte)
             out += name[from];
         else

@@ -22,10 +22,6 @@ VENDRIK_EXPORT std::string upperCaseName(const std::string& name);
 // The path of the file named `name` in `folder` ("" for the current folder), whatever the case
 // of its letters; nothing when there is none (folders do not count).
 VENDRIK_EXPORT std::optional<std::string> findFile(const std::string& folder, const std::string& name);
-inline bool fileExists(const std::string& folder, const std::string& name)
-{
-    return findFile(folder, name).has_value();
-}
 
 // Looks files up in one folder again and again: the folder is opened once, so each lookup
 // resolves one name instead of the whole path; and a name in other letter case is found in a

@@ -512,6 +512,8 @@ TEST(DocBuilder, RejectsWhatWordCannotHold)
         {"carriage return", withBody({"a\rb"})},
         {"truncated UTF-8", withBody({para({TextField{"f1", "caff\xC3"}})})},
         {"overlong UTF-8", withBody({para({CheckBox{"\xC0\xAF"}})})},
+        {"surrogate in UTF-8", withBody({"\xED\xA0\x80"})},
+        {"UTF-8 beyond U+10FFFF", withBody({"\xF4\x90\x80\x80"})},
         {"selection past the entries", withBody({para({DropDown{"d1", {"Sì", "No"}, 2}})})},
         {"negative selection", withBody({para({DropDown{"d1", {"Sì"}, -1}})})},
         {"widths for fewer columns", withBody({table({row({"a", "b"})}, {1000})})},

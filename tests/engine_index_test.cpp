@@ -1,6 +1,7 @@
 // Reading the list index from a real document, the built-in catalogue, and the rules for the
 // one Word instance.
 #include "data/docbuilder/docbuilder.h"
+#include "data/generator/root_parts.h"
 #include "engine/engine.h"
 #include "tests/fixture_docs.h"
 #include "tests/recording_frame.h"
@@ -192,6 +193,23 @@ TEST_F(IndexTest, TheCatalogueHasItsThirtyTwoSections)
         EXPECT_TRUE(row.kind.empty());
         EXPECT_FALSE(row.mandatory);
     }
+}
+
+// The sample index is written from the catalogue: read back, its sections past the header are
+// the rows the catalogue installs, symbols and parents included.
+TEST_F(IndexTest, TheSampleIndexHoldsTheCatalogueAfterItsHeaderSection)
+{
+    db::write(sample::indexDocument(), path("_Indice_Liste.doc"));
+    ASSERT_TRUE(engine.MTDLOAD1());
+    const std::vector<IndexRow> read = state.aSectionIndex;
+    engine.MTDLOAD0();
+    const auto text = [](const IndexRow& r) {
+        return r.number + "|" + r.title + "|" + r.kind + "|" + r.symbol + "|" + r.parent;
+    };
+    ASSERT_EQ(read.size(), state.aSectionIndex.size() + 1);
+    EXPECT_EQ(text(read[0]), "0.00.00|DATI GENERALI||T00000|ROOT");
+    for (std::size_t i = 0; i < state.aSectionIndex.size(); ++i)
+        EXPECT_EQ(text(read[i + 1]), text(state.aSectionIndex[i]));
 }
 
 TEST_F(IndexTest, CleaningDropsOnlyTrailingControlCharacters)

@@ -179,9 +179,7 @@ TEST_F(FrameworkTest, QueuedAnswersAreReturnedAndEveryBoxIsRecorded)
     }
     MessageBoxLog::setScripted(true);
     errorBox(kTwoLines);
-    infoBox(QStringLiteral("Stampa terminata"));
     expected.push_back(row(QStringLiteral("Quarvello"), kTwoLines, 0x10, QStringLiteral("-")));
-    expected.push_back(row(QStringLiteral("INFO"), QStringLiteral("Stampa terminata"), 0x40, QStringLiteral("-")));
     EXPECT_EQ(recorded(), expected);
 
     MessageBoxLog::clear();

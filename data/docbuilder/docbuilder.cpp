@@ -1,5 +1,6 @@
 #include "data/docbuilder/docbuilder.h"
 
+#include "runtime/utf8.h"
 #include "wordauto/opc/package.h"
 
 #include <pugixml.hpp>
@@ -123,24 +124,14 @@ constexpr const char* emptyResult = "\u2002\u2002\u2002\u2002\u2002";
 void checkText(std::string_view s)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        unsigned c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || end - p <= extra)
-            invalid("invalid UTF-8 in \"" + std::string(s) + "\"");
-        unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                invalid("invalid UTF-8 in \"" + std::string(s) + "\"");
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        static constexpr unsigned minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    for (std::size_t at = 0; at < s.size();) {
+        std::uint32_t cp;
+        const std::size_t length = vendrik::decodeUtf8(p + at, s.size() - at, cp);
+        if (length == 0)
             invalid("invalid UTF-8 in \"" + std::string(s) + "\"");
         if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\f') || cp == 0xFFFE || cp == 0xFFFF)
             invalid("character not allowed in a document in \"" + std::string(s) + "\"");
-        p += extra + 1;
+        at += length;
     }
 }
 

@@ -48,7 +48,8 @@ struct FilledList {
     Filling filling;
 };
 
-std::vector<FilledList> filledLists()
+// The header and chapter 1.
+std::vector<FilledList> headerAndPreventiveFillings()
 {
     return {
         {"0.00.01",
@@ -90,6 +91,13 @@ std::vector<FilledList> filledLists()
           .ticked = {"t1c001a", "t1c001b", "t1c001c", "t1c002a", "t1c002b", "t1c004a",
                      "t2c007", "t2c008", "t2c009", "t3c012", "t3c015"}}},
         {"1.02.02", {}},
+    };
+}
+
+// Chapters 2 and 3.
+std::vector<FilledList> generalAndOrganisationFillings()
+{
+    return {
         {"2.02.01",
          {.text = {{"t1f001", "Linea MT lungo il confine sud"}},
           .ticked = {"t1c001a", "t1c001b", "t2c006", "t2c007"},
@@ -126,6 +134,13 @@ std::vector<FilledList> filledLists()
           .ticked = {"t1c001", "t1c002"}}},
         {"3.06.01",
          {.ticked = {"t1c001", "t1c002", "t1c003", "t1c004", "t1c005", "t1c007", "t2c008"}}},
+    };
+}
+
+// Chapters 4 and 5.
+std::vector<FilledList> phaseAndEquipmentFillings()
+{
+    return {
         {"4.01.01",
          {.text = {{"t1f001", "Casseri in pannelli metallici per pilastri e travi"},
                    {"t1f003", "Getto dei solai con autopompa da 36 m"},
@@ -156,6 +171,15 @@ std::vector<FilledList> filledLists()
           .ticked = {"t1c001", "t1c002", "t1c003"}}},
         {"5.06.02", {}},
     };
+}
+
+std::vector<FilledList> filledLists()
+{
+    std::vector<FilledList> lists;
+    for (auto* chapters : {headerAndPreventiveFillings, generalAndOrganisationFillings, phaseAndEquipmentFillings})
+        for (auto& list : chapters())
+            lists.push_back(std::move(list));
+    return lists;
 }
 
 } // namespace

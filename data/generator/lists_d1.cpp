@@ -16,122 +16,131 @@ const std::vector<std::string> kOtherRiskMeasures = {
     "Ulteriore misura specifica (descrivere)",
 };
 
+const std::string kIntro = "Spuntare le attività svolte e i rischi presenti; nelle colonne Sel. "
+                           "scrivere S per le misure e le procedure previste.";
+
+ListDef siteRoadsAndStorage()
+{
+    return {.number = "3.01.01",
+            .title = "Allestimento della viabilità e delle aree di deposito",
+            .intro = kIntro,
+            .content = D1List{
+                .activities = {
+                    "Tracciamento e realizzazione della viabilità interna di cantiere",
+                    "Allestimento delle aree di deposito dei materiali",
+                    "Scarico e stoccaggio dei materiali con autocarro con gru",
+                    "Installazione della segnaletica di sicurezza",
+                },
+                .risks = {
+                    {"11 Investimento da veicoli e macchine",
+                     {"Segnalatore acustico e luminoso di retromarcia sui mezzi",
+                      "Moviere a terra durante le manovre in retromarcia",
+                      "Indumenti ad alta visibilità per gli addetti a terra"}},
+                    {"03 Urti, colpi, impatti e compressioni",
+                     {"Materiali accatastati in modo stabile e ordinato",
+                      "Casco di protezione per tutti gli addetti"}},
+                    {"10 Caduta di materiale dall'alto",
+                     {"Imbracature dei carichi verificate prima del sollevamento",
+                      "Divieto di sostare nel raggio d'azione della gru"}},
+                    {"09 Movimentazione manuale dei carichi",
+                     {"Carrelli e transpallet per i carichi pesanti",
+                      "Formazione degli addetti sulla movimentazione manuale"}},
+                    {"91 Altri rischi", kOtherRiskMeasures},
+                },
+                .measures = {
+                    "Percorsi pedonali separati da quelli dei mezzi",
+                    "Velocità dei mezzi limitata a passo d'uomo all'interno del cantiere",
+                    "Depositi stabili, lontani dai cigli degli scavi e dai passaggi",
+                },
+                .procedures = {
+                    "Procedura per l'accesso dei mezzi dei fornitori al cantiere",
+                    "Piano di stoccaggio dei materiali concordato con le imprese",
+                }}};
+}
+
+ListDef castInPlaceConcrete()
+{
+    return {.number = "4.01.01",
+            .title = "Strutture in cemento armato gettato in opera",
+            .intro = kIntro,
+            .content = D1List{
+                .activities = {
+                    "Montaggio e smontaggio dei casseri",
+                    "Lavorazione e posa delle armature",
+                    "Getto del calcestruzzo con autopompa",
+                    "Disarmo e pulizia delle casseforme",
+                },
+                .risks = {
+                    {"01 Caduta dall'alto",
+                     {"Parapetti normali su tutti i lati liberi dei solai e delle impalcature",
+                      "Ponti su cavalletti o trabattelli per i getti dei pilastri",
+                      "Imbracatura di sicurezza ancorata a punti fissi"}},
+                    {"10 Caduta di materiale dall'alto",
+                     {"Mantovana parasassi sul ponteggio in corrispondenza dei passaggi",
+                      "Sollevamento dei carichi con cassoni o forche con contenimento"}},
+                    {"04 Punture, tagli e abrasioni",
+                     {"Guanti da lavoro per la manipolazione dei ferri",
+                      "Calzature di sicurezza con suola antiforo"}},
+                    {"13 Getti e schizzi",
+                     {"Occhiali o visiera durante il getto",
+                      "Tubazione dell'autopompa guidata con funi"}},
+                    {"09 Movimentazione manuale dei carichi",
+                     {"Sollevamento dei pannelli pesanti con la gru",
+                      "Carichi manuali non superiori a 25 kg per addetto"}},
+                    {"91 Altri rischi", kOtherRiskMeasures},
+                },
+                .measures = {
+                    "Opere provvisionali installate prima dell'inizio dei lavori in quota",
+                    "Zona sottostante i lavori delimitata e interdetta al transito",
+                    "Ferri di ripresa protetti con cappellotti",
+                    "Autopompa su terreno stabile, con gli stabilizzatori estesi",
+                },
+                .procedures = {
+                    "Montaggio e smontaggio dei casseri secondo il libretto del fabbricante",
+                    "Getto con autopompa concordato con il fornitore del calcestruzzo",
+                    "Verifica della stabilità delle strutture prima del disarmo",
+                }}};
+}
+
+ListDef masonryAndPartitions()
+{
+    return {.number = "4.01.02",
+            .title = "Murature e tramezzature",
+            .intro = kIntro,
+            .content = D1List{
+                .activities = {
+                    "Realizzazione di murature portanti in blocchi",
+                    "Realizzazione di tramezzature interne in laterizio",
+                    "Montaggio e uso di ponti su cavalletti",
+                },
+                .risks = {
+                    {"01 Caduta dall'alto",
+                     {"Parapetti sui lati liberi dei solai",
+                      "Ponti su cavalletti solo fino a 2 m di altezza"}},
+                    {"09 Movimentazione manuale dei carichi",
+                     {"Bancali dei blocchi sollevati con forche e distribuiti al piano",
+                      "Pause e rotazione degli addetti"}},
+                    {"12 Polveri e fibre",
+                     {"Mascherine FFP2 durante il taglio a secco",
+                      "Bagnatura dei materiali prima del taglio"}},
+                    {"04 Punture, tagli e abrasioni",
+                     {"Guanti antitaglio", "Protezione della lama della sega"}},
+                    {"91 Altri rischi", kOtherRiskMeasures},
+                },
+                .measures = {
+                    "Ponti su cavalletti con impalcato largo almeno 90 cm",
+                    "Taglio dei blocchi con sega ad acqua",
+                    "Approvvigionamento dei blocchi al piano con la gru",
+                },
+                .procedures = {
+                    "Procedura di montaggio dei ponti su cavalletti",
+                    "Procedura per il taglio dei blocchi",
+                }}};
+}
+
 } // namespace
 
-std::vector<ListDef> d1Lists()
-{
-    const std::string intro = "Spuntare le attività svolte e i rischi presenti; nelle colonne Sel. "
-                              "scrivere S per le misure e le procedure previste.";
-    return {
-        {.number = "3.01.01",
-         .title = "Allestimento della viabilità e delle aree di deposito",
-         .intro = intro,
-         .content = D1List{
-             .activities = {
-                 "Tracciamento e realizzazione della viabilità interna di cantiere",
-                 "Allestimento delle aree di deposito dei materiali",
-                 "Scarico e stoccaggio dei materiali con autocarro con gru",
-                 "Installazione della segnaletica di sicurezza",
-             },
-             .risks = {
-                 {"11 Investimento da veicoli e macchine",
-                  {"Segnalatore acustico e luminoso di retromarcia sui mezzi",
-                   "Moviere a terra durante le manovre in retromarcia",
-                   "Indumenti ad alta visibilità per gli addetti a terra"}},
-                 {"03 Urti, colpi, impatti e compressioni",
-                  {"Materiali accatastati in modo stabile e ordinato",
-                   "Casco di protezione per tutti gli addetti"}},
-                 {"10 Caduta di materiale dall'alto",
-                  {"Imbracature dei carichi verificate prima del sollevamento",
-                   "Divieto di sostare nel raggio d'azione della gru"}},
-                 {"09 Movimentazione manuale dei carichi",
-                  {"Carrelli e transpallet per i carichi pesanti",
-                   "Formazione degli addetti sulla movimentazione manuale"}},
-                 {"91 Altri rischi", kOtherRiskMeasures},
-             },
-             .measures = {
-                 "Percorsi pedonali separati da quelli dei mezzi",
-                 "Velocità dei mezzi limitata a passo d'uomo all'interno del cantiere",
-                 "Depositi stabili, lontani dai cigli degli scavi e dai passaggi",
-             },
-             .procedures = {
-                 "Procedura per l'accesso dei mezzi dei fornitori al cantiere",
-                 "Piano di stoccaggio dei materiali concordato con le imprese",
-             }}},
-        {.number = "4.01.01",
-         .title = "Strutture in cemento armato gettato in opera",
-         .intro = intro,
-         .content = D1List{
-             .activities = {
-                 "Montaggio e smontaggio dei casseri",
-                 "Lavorazione e posa delle armature",
-                 "Getto del calcestruzzo con autopompa",
-                 "Disarmo e pulizia delle casseforme",
-             },
-             .risks = {
-                 {"01 Caduta dall'alto",
-                  {"Parapetti normali su tutti i lati liberi dei solai e delle impalcature",
-                   "Ponti su cavalletti o trabattelli per i getti dei pilastri",
-                   "Imbracatura di sicurezza ancorata a punti fissi"}},
-                 {"10 Caduta di materiale dall'alto",
-                  {"Mantovana parasassi sul ponteggio in corrispondenza dei passaggi",
-                   "Sollevamento dei carichi con cassoni o forche con contenimento"}},
-                 {"04 Punture, tagli e abrasioni",
-                  {"Guanti da lavoro per la manipolazione dei ferri",
-                   "Calzature di sicurezza con suola antiforo"}},
-                 {"13 Getti e schizzi",
-                  {"Occhiali o visiera durante il getto",
-                   "Tubazione dell'autopompa guidata con funi"}},
-                 {"09 Movimentazione manuale dei carichi",
-                  {"Sollevamento dei pannelli pesanti con la gru",
-                   "Carichi manuali non superiori a 25 kg per addetto"}},
-                 {"91 Altri rischi", kOtherRiskMeasures},
-             },
-             .measures = {
-                 "Opere provvisionali installate prima dell'inizio dei lavori in quota",
-                 "Zona sottostante i lavori delimitata e interdetta al transito",
-                 "Ferri di ripresa protetti con cappellotti",
-                 "Autopompa su terreno stabile, con gli stabilizzatori estesi",
-             },
-             .procedures = {
-                 "Montaggio e smontaggio dei casseri secondo il libretto del fabbricante",
-                 "Getto con autopompa concordato con il fornitore del calcestruzzo",
-                 "Verifica della stabilità delle strutture prima del disarmo",
-             }}},
-        {.number = "4.01.02",
-         .title = "Murature e tramezzature",
-         .intro = intro,
-         .content = D1List{
-             .activities = {
-                 "Realizzazione di murature portanti in blocchi",
-                 "Realizzazione di tramezzature interne in laterizio",
-                 "Montaggio e uso di ponti su cavalletti",
-             },
-             .risks = {
-                 {"01 Caduta dall'alto",
-                  {"Parapetti sui lati liberi dei solai",
-                   "Ponti su cavalletti solo fino a 2 m di altezza"}},
-                 {"09 Movimentazione manuale dei carichi",
-                  {"Bancali dei blocchi sollevati con forche e distribuiti al piano",
-                   "Pause e rotazione degli addetti"}},
-                 {"12 Polveri e fibre",
-                  {"Mascherine FFP2 durante il taglio a secco",
-                   "Bagnatura dei materiali prima del taglio"}},
-                 {"04 Punture, tagli e abrasioni",
-                  {"Guanti antitaglio", "Protezione della lama della sega"}},
-                 {"91 Altri rischi", kOtherRiskMeasures},
-             },
-             .measures = {
-                 "Ponti su cavalletti con impalcato largo almeno 90 cm",
-                 "Taglio dei blocchi con sega ad acqua",
-                 "Approvvigionamento dei blocchi al piano con la gru",
-             },
-             .procedures = {
-                 "Procedura di montaggio dei ponti su cavalletti",
-                 "Procedura per il taglio dei blocchi",
-             }}},
-    };
-}
+std::vector<ListDef> d1Lists() { return {siteRoadsAndStorage(), castInPlaceConcrete(), masonryAndPartitions()}; }
 
 namespace layout {
 

@@ -4,14 +4,17 @@
 
 namespace sample {
 
-std::vector<ListDef> eLists()
+namespace {
+
+const std::string kIntro = "Nella colonna Sel. scrivere S per le misure previste, descriverle e "
+                           "spuntare quelle attuate.";
+
+std::vector<ListDef> e1Lists()
 {
-    const std::string intro = "Nella colonna Sel. scrivere S per le misure previste, descriverle e "
-                              "spuntare quelle attuate.";
     return {
         {.number = "3.04.01",
          .title = "Servizi igienico assistenziali e baraccamenti",
-         .intro = intro,
+         .intro = kIntro,
          .content = E1List{
              .measures = {
                  "Box ufficio e spogliatoio riscaldati, aerati e illuminati",
@@ -28,7 +31,7 @@ std::vector<ListDef> eLists()
              }}},
         {.number = "3.05.01",
          .title = "Gestione delle emergenze e primo soccorso",
-         .intro = intro,
+         .intro = kIntro,
          .content = E1List{
              .measures = {
                  "Cassetta di pronto soccorso con il contenuto minimo di legge",
@@ -43,7 +46,7 @@ std::vector<ListDef> eLists()
              }}},
         {.number = "5.05.01",
          .title = "Utensili elettrici portatili",
-         .intro = intro,
+         .intro = kIntro,
          .content = E1List{
              .measures = {
                  "Utensili a doppio isolamento (classe II) con marcatura CE",
@@ -58,9 +61,15 @@ std::vector<ListDef> eLists()
                  "Guanti di protezione meccanica",
                  "Mascherine antipolvere FFP2",
              }}},
+    };
+}
+
+std::vector<ListDef> e2Lists()
+{
+    return {
         {.number = "5.03.01",
          .title = "Escavatori e pale meccaniche",
-         .intro = intro,
+         .intro = kIntro,
          .content = E2List{{
              "Macchina con marcatura CE e libretto d'uso e manutenzione",
              "Registro dei controlli periodici aggiornato",
@@ -71,7 +80,7 @@ std::vector<ListDef> eLists()
          }}},
         {.number = "5.06.01",
          .title = "Ponteggi metallici fissi",
-         .intro = intro,
+         .intro = kIntro,
          .content = E2List{{
              "Ponteggio di tipo autorizzato, con il libretto del fabbricante in cantiere",
              "Piano di montaggio, uso e smontaggio (PiMUS) redatto e disponibile",
@@ -84,7 +93,7 @@ std::vector<ListDef> eLists()
          }}},
         {.number = "5.06.02",
          .title = "Parapetti provvisori e reti di sicurezza",
-         .intro = intro,
+         .intro = kIntro,
          .content = E2List{{
              "Parapetti provvisori su tutti i lati liberi prospicienti il vuoto",
              "Parapetti alti almeno 1 m, con tavola fermapiede",
@@ -93,6 +102,16 @@ std::vector<ListDef> eLists()
              "Vani scala e vani ascensore protetti",
          }}},
     };
+}
+
+} // namespace
+
+std::vector<ListDef> eLists()
+{
+    std::vector<ListDef> lists = e1Lists();
+    for (auto& list : e2Lists())
+        lists.push_back(std::move(list));
+    return lists;
 }
 
 namespace layout {

@@ -1,5 +1,6 @@
 #include "wordauto/layout/paragraph_text.h"
 
+#include "runtime/ascii_case.h"
 #include "wordauto/oxml/xml_util.h"
 
 #include <QFontMetricsF>
@@ -101,7 +102,7 @@ bool ParagraphReader::pageField(std::string_view code, QString& value) const
         return false;
     while (!code.empty() && code.front() == ' ')
         code.remove_prefix(1);
-    const std::string word = detail::lowerAscii(code.substr(0, code.find(' ')));
+    const std::string word = vendrik::asciiLower(code.substr(0, code.find(' ')));
     if (word == "page")
         value = QString::number(v->page);
     else if (word == "numpages")

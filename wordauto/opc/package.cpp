@@ -1,5 +1,6 @@
 #include "wordauto/opc/package.h"
 
+#include "runtime/ascii_case.h"
 #include "runtime/file_read.h"
 #include "wordauto/keyed_hash.h"
 #include "wordauto/opc/relationships_memo.h"
@@ -33,12 +34,7 @@ constexpr const char* kRelationshipsNs =
 // A fixed DOS-epoch time for parts we write, so the same content gives the same file.
 constexpr std::time_t kPartTime = 315532800; // 1980-01-01
 
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+std::string lower(std::string_view s) { return vendrik::asciiLower(s); }
 
 std::string extensionOf(const std::string& partName)
 {
@@ -455,12 +451,6 @@ std::vector<std::string> Package::partNames() const
     for (const auto& e : impl_->entries)
         names.push_back(e.name);
     return names;
-}
-
-bool Package::isModified(const std::string& name) const
-{
-    const Impl::Entry* e = impl_->find(name);
-    return e && e->modified;
 }
 
 std::string Package::contentType(const std::string& partName) const

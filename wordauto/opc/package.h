@@ -76,8 +76,6 @@ public:
     void removePart(const std::string& name);
     // Part names in package order (original order, new parts at the end).
     std::vector<std::string> partNames() const;
-    // True when the part was set since the package was opened.
-    bool isModified(const std::string& name) const;
 
     // Content types ([Content_Types].xml), kept in sync with the parts.
     std::string contentType(const std::string& partName) const;

@@ -1,5 +1,6 @@
 #include "wordauto/oxml/form_field_xml.h"
 
+#include "runtime/ascii_case.h"
 #include "wordauto/keyed_hash.h"
 #include "wordauto/oxml/xml_util.h"
 
@@ -18,16 +19,6 @@ bool isWordElement(const char* name, const char (&local)[N])
         return false;
     for (std::size_t i = 0; i < N; ++i) // the terminator included
         if (name[2 + i] != local[i])
-            return false;
-    return true;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
     return true;
 }
@@ -178,7 +169,7 @@ std::size_t FormFieldIndex::slotOf(std::string_view name) const
 {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = keyedNameHash(name) & mask;; slot = (slot + 1) & mask)
-        if (slots_[slot] == 0 || sameName(fields_[slots_[slot] - 1].name(), name))
+        if (slots_[slot] == 0 || vendrik::equalsIgnoringAsciiCase(fields_[slots_[slot] - 1].name(), name))
             return slot;
 }
 

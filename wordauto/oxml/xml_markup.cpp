@@ -1,5 +1,6 @@
 #include "wordauto/oxml/xml_markup.h"
 
+#include "runtime/ascii_case.h"
 #include "wordauto/oxml/xml_names.h"
 #include "wordauto/oxml/xml_text.h"
 #include "wordauto/oxml/xml_tree_check.h"
@@ -454,7 +455,7 @@ private:
     {
         p_ += 2;
         QName target;
-        if (!qname(target) || !target.prefix.empty() || equalsNoCase(target.whole, "xml"))
+        if (!qname(target) || !target.prefix.empty() || vendrik::equalsIgnoringAsciiCase(target.whole, "xml"))
             return false;
         if (at("?>")) {
             p_ += 2;
@@ -517,7 +518,7 @@ private:
             }))
             return false;
         // The text is UTF-8 by now: a declaration naming another encoding is not taken at its word.
-        if (keyword("encoding") && !declarationValue([](std::string_view v) { return equalsNoCase(v, "utf-8"); }))
+        if (keyword("encoding") && !declarationValue([](std::string_view v) { return vendrik::equalsIgnoringAsciiCase(v, "utf-8"); }))
             return false;
         if (keyword("standalone") && !declarationValue([](std::string_view v) { return v == "yes" || v == "no"; }))
             return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/utf8.h"
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -42,9 +44,8 @@ std::size_t soundReferenceLength(const unsigned char* p, const unsigned char* en
 // A character XML 1.0 allows in a document.
 bool isXmlChar(std::uint32_t c);
 
-// Length of the UTF-8 sequence at p (of at most n bytes) and its code point, or 0 when the
-// bytes are not UTF-8 (overlong forms and surrogates included).
-std::size_t decodeUtf8(const unsigned char* p, std::size_t n, std::uint32_t& cp);
+// The one UTF-8 decoder, used here by its short name.
+using vendrik::decodeUtf8;
 
 // The damaged document's WordError for a part.
 [[noreturn]] void invalidPart(const std::string& cause, const std::string& partName,

@@ -1,5 +1,6 @@
 #include "wordauto/oxml/xml_tree_check.h"
 
+#include "runtime/ascii_case.h"
 #include "wordauto/oxml/xml_names.h"
 #include "wordauto/oxml/xml_text.h"
 #include "wordauto/oxml/xml_util.h"
@@ -174,7 +175,7 @@ private:
         }
         case pugi::node_pi: {
             const std::string_view target = n.name();
-            if (!isNcName(target) || equalsNoCase(target, "xml")
+            if (!isNcName(target) || vendrik::equalsIgnoringAsciiCase(target, "xml")
                 || std::string_view(n.value()).find("?>") != std::string_view::npos)
                 return "istruzione di elaborazione non valida " + shown(target);
             return characterFault(n.value());
@@ -202,7 +203,7 @@ private:
         a = a.next_attribute();
         if (a && std::strcmp(a.name(), "encoding") == 0) {
             // The text is UTF-8 by now, whatever the file said.
-            if (!equalsNoCase(a.value(), "UTF-8"))
+            if (!vendrik::equalsIgnoringAsciiCase(a.value(), "UTF-8"))
                 return "codifica non ammessa " + shown(a.value());
             a = a.next_attribute();
         }

@@ -1,5 +1,7 @@
 #include "wordauto/oxml/xml_util.h"
 
+#include "runtime/ascii_case.h"
+
 #include "wordauto/word_error.h"
 #include "wordauto/oxml/xml_markup.h"
 #include "wordauto/oxml/xml_text.h"
@@ -25,15 +27,9 @@ void loadXml(pugi::xml_document& doc, const std::string& text, const std::string
         checkXmlTree(doc, partName, displayPath);
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 bool isXmlPart(std::string_view name, std::string_view contentType)
 {
-    const std::string lower = lowerAscii(name);
+    const std::string lower = vendrik::asciiLower(name);
     return contentType.ends_with("+xml") || contentType.ends_with("/xml") || lower.ends_with(".xml")
            || lower.ends_with(".rels");
 }
@@ -109,14 +105,6 @@ pugi::xml_node insertInSchemaOrder(pugi::xml_node parent, const char* name,
             }
     }
     return after ? parent.insert_child_after(name, after) : parent.prepend_child(name);
-}
-
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = lowerAscii(c);
-    return out;
 }
 
 } // namespace wordauto::detail

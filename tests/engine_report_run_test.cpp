@@ -36,8 +36,7 @@ Table readTable(const std::string& path, int table, int firstRow)
     return out;
 }
 
-// Rows grouped by list number, each list's rows in their order: the run follows the dossier's
-// load order, which within one first digit is the folder listing's.
+// Rows grouped by list number, each list's rows in their order.
 Table byList(Table rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });

@@ -20,7 +20,8 @@ public:
     explicit Sources(const fs::path& scratch);
 
     struct List {
-        fs::path file;
+        fs::path file;  // filled, in the sample dossier
+        fs::path blank; // as the archive (LDC) holds it
         std::string title;
         std::string kind;
     };
@@ -38,8 +39,10 @@ private:
 // first digits 1 to 5, so the per-digit listing has work to do.
 std::string listNumber(int i);
 
-// A root folder: the list index (the header list 0.00.01, the sections, `lists` lists), the two
-// result templates, and the dossier DATI/Cantiere with the header and the lists.
+// A root folder with all the sample root has, so every command works on it: the list index (the
+// header list 0.00.01, the sections, `lists` lists), the two result templates, the merge
+// template, a separator for each section (WRD), a blank of each list in the archive (LDC), and
+// the dossier DATI/Cantiere with the header and the lists.
 void writeRoot(const Sources& sources, const fs::path& root, int lists);
 
 // The list documents of the root's dossier, the header left out.

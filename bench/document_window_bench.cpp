@@ -7,6 +7,7 @@
 // the paints counted so that a figure without a paint is noticed.
 
 #include "bench/field_list.h"
+#include "bench/scratch_folder.h"
 #include "data/docbuilder/docbuilder.h"
 #include "wordauto/window/document_window.h"
 #include "wordauto/window/page_view.h"
@@ -34,13 +35,9 @@ namespace {
 
 std::string listFile()
 {
+    static const benchscratch::ScratchFolder scratch("quarvello_window_bench");
     static const std::string file = [] {
-        std::string tmpl = (fs::temp_directory_path() / "quarvello_window_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) {
-            std::fprintf(stderr, "document_window_bench: cannot make a temporary folder\n");
-            std::exit(1);
-        }
-        const std::string f = (fs::path(tmpl) / "lista.docx").string();
+        const std::string f = (scratch.path() / "lista.docx").string();
         docbuilder::write(benchlist::fieldList(), f);
         return f;
     }();

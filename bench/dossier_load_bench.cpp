@@ -15,6 +15,7 @@
 #include "app/dwlist.h"
 #include "app/dwmain.h"
 #include "bench/bench_dossier.h"
+#include "bench/scratch_folder.h"
 #include "framework/msgbox.h"
 #include "tests/recording_frame.h"
 
@@ -77,10 +78,9 @@ void quitWord(app::DWMAIN& window)
         word->Quit(0);
 }
 
-void fail(const std::string& why)
+[[noreturn]] void fail(const std::string& why)
 {
-    std::fprintf(stderr, "dossier_load_bench: %s\n", why.c_str());
-    std::exit(1);
+    benchscratch::fail("dossier_load_bench", why);
 }
 
 // One size: its root folder with the results of a report run, and the settings to start on it.
@@ -289,10 +289,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    const fs::path scratch = fs::temp_directory_path() / "quarvello_dossier_bench";
-    fs::remove_all(scratch);
-    const fs::path base = keep.empty() ? scratch / "roots" : keep;
-    const benchdossier::Sources sources(scratch);
+    const benchscratch::ScratchFolder scratch("quarvello_dossier_bench");
+    const fs::path base = keep.empty() ? scratch.path() / "roots" : keep;
+    const benchdossier::Sources sources(scratch.path());
     std::vector<Setup> setups;
     for (int n : kSizes)
         setups.emplace_back(sources, base, n);
@@ -329,7 +328,6 @@ int main(int argc, char** argv)
                 figures[1].startup < 0.3 ? "met" : "not met");
     std::printf("the machine may be shared: compare the ratios of one run, not figures across runs\n");
 
-    fs::remove_all(scratch);
     if (!keep.empty())
         std::printf("\nroots kept in %s: start the program with  cd %s/10000 && quarvello\n", keep.c_str(),
                     keep.c_str());

@@ -19,6 +19,7 @@
 
 #include "bench/bench_dossier.h"
 #include "bench/inflate_parse.h"
+#include "bench/scratch_folder.h"
 #include "engine/engine.h"
 #include "tests/recording_frame.h"
 #include "wordauto/window/page_view.h"
@@ -53,8 +54,7 @@ int checkpoint(int c) { return g_lists * (1 << c) / 4; }
 
 [[noreturn]] void fail(const std::string& why)
 {
-    std::fprintf(stderr, "merge_bench: %s\n", why.c_str());
-    std::exit(1);
+    benchscratch::fail("merge_bench", why);
 }
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
@@ -65,26 +65,17 @@ long long heapInUse()
     return static_cast<long long>(m.uordblks + m.hblkhd); // small blocks and mapped ones
 }
 
-// The root: 200 lists in a dossier, the merge template and a separator for each section.
+// The root: 200 lists in a dossier, with the merge template and a separator for each section.
 struct Dossier {
-    fs::path scratch = fs::temp_directory_path() / "quarvello_merge_bench";
-    fs::path root = scratch / "root";
+    benchscratch::ScratchFolder scratch{"quarvello_merge_bench"};
+    fs::path root = scratch.path() / "root";
     std::vector<std::string> picked; // as the picker collects them: separators and lists
     std::vector<bool> isList;        // per picked document
     std::vector<std::size_t> xmlBytes; // per picked document, its word/document.xml
 
     Dossier()
     {
-        fs::remove_all(scratch);
-        const benchdossier::Sources sources(scratch);
-        benchdossier::writeRoot(sources, root, g_lists);
-        fs::copy_file(sources.sampleRoot() / "_Fascicolo1.dot", root / "_Fascicolo1.dot");
-        fs::create_directories(root / "WRD");
-        fs::path anySeparator;
-        for (const auto& entry : fs::directory_iterator(sources.sampleRoot() / "WRD"))
-            anySeparator = entry.path();
-        if (anySeparator.empty())
-            fail("the sample root has no separators");
+        benchdossier::writeRoot(benchdossier::Sources(scratch.path()), root, g_lists);
 
         const fs::path dossier = root / "DATI" / std::string(benchdossier::kDossierDir).substr(1);
         std::string lastSection;
@@ -92,10 +83,7 @@ struct Dossier {
             const std::string number = benchdossier::listNumber(i);
             const std::string section = number.substr(0, 4) + ".00";
             if (section != lastSection) {
-                const fs::path separator = root / "WRD" / (section + ".DOC");
-                const fs::path own = sources.sampleRoot() / "WRD" / (section + ".DOC");
-                fs::copy_file(fs::exists(own) ? own : anySeparator, separator, fs::copy_options::overwrite_existing);
-                picked.push_back(separator.string());
+                picked.push_back((root / "WRD" / (section + ".DOC")).string());
                 isList.push_back(false);
                 lastSection = section;
             }
@@ -105,7 +93,6 @@ struct Dossier {
         for (const auto& p : picked)
             xmlBytes.push_back(benchbaseline::inflateMainPart(benchbaseline::readFile(p)).size());
     }
-    ~Dossier() { fs::remove_all(scratch); }
     fs::path merged() const { return root / "DATI" / std::string(benchdossier::kDossierDir).substr(1) / "_Fascicolo.doc"; }
 };
 

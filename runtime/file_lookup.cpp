@@ -11,7 +11,9 @@
 #include <QChar>
 #include <QStringView>
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace vendrik {
 
@@ -95,27 +97,26 @@ bool isPlainFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Plain, visible files in the order readdir gives them. The entry's type from the listing
-// saves a stat per file; links and file systems that do not tell are stat'ed.
-template <typename F>
-void forEachFile(const std::string& folder, F&& f, bool withHidden = false)
+// Plain files (visible ones unless `withHidden`) in the order readdir gives them. The entry's
+// type from the listing saves a stat per file; links and file systems that do not tell are stat'ed.
+std::vector<std::string> plainFilesAsStored(const std::string& folder, bool withHidden)
 {
+    std::vector<std::string> names;
     const std::string dir = folder.empty() ? "." : folder;
     DIR* d = ::opendir(dir.c_str());
     if (!d)
-        return;
+        return names;
     while (dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (name.empty() || (name[0] == '.' && !withHidden))
             continue;
         const bool plain = e->d_type == DT_REG
             || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && isPlainFile(dir + "/" + name));
-        if (!plain)
-            continue;
-        if (!f(name))
-            break;
+        if (plain)
+            names.push_back(name);
     }
     ::closedir(d);
+    return names;
 }
 
 } // namespace
@@ -146,20 +147,45 @@ std::string joinPath(const std::string& folder, const std::string& name)
 
 namespace {
 
+// The order the platform lists a folder in, whatever the file system keeps: by the names'
+// simple upper case (upperCaseName, so code point order once the case is set aside), names equal
+// in that then bytewise, so one folder lists the same on any disk.
+using ListingKey = std::pair<std::string, std::string>; // upper case, name
+ListingKey listingKey(std::string name)
+{
+    std::string upper = upperCaseName(name);
+    return {std::move(upper), std::move(name)};
+}
+
+// The folder's plain files in listing order.
+std::vector<std::string> plainFiles(const std::string& folder, bool withHidden = false)
+{
+    std::vector<ListingKey> keyed;
+    for (auto& name : plainFilesAsStored(folder, withHidden))
+        keyed.push_back(listingKey(std::move(name)));
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& [upper, name] : keyed)
+        names.push_back(std::move(name));
+    return names;
+}
+
 // The file whose name differs from `name` only in the case of its letters (a name is no
 // pattern: a '?' in it is a question mark).
 std::optional<std::string> findOtherCase(const std::string& folder, const std::string& name)
 {
     const std::u32string key = foldedName(name);
-    std::optional<std::string> found;
-    forEachFile(folder, [&](const std::string& candidate) {
+    std::optional<ListingKey> first; // of several names in other cases, the first listed
+    for (auto& candidate : plainFilesAsStored(folder, false))
         if (foldsTo(candidate, key)) {
-            found = joinPath(folder, candidate);
-            return false;
+            ListingKey found = listingKey(std::move(candidate));
+            if (!first || found < *first)
+                first = std::move(found);
         }
-        return true;
-    });
-    return found;
+    if (!first)
+        return std::nullopt;
+    return joinPath(folder, first->second);
 }
 
 } // namespace
@@ -195,10 +221,8 @@ bool FolderLookup::isPlainFileHere(const std::string& name) const
 void FolderLookup::listAgain() const
 {
     byFoldedName_.clear();
-    forEachFile(folder_, [&](const std::string& name) {
+    for (const auto& name : plainFiles(folder_))
         byFoldedName_.try_emplace(foldedName(name), name);
-        return true;
-    });
     listed_ = true;
 }
 
@@ -238,24 +262,17 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 {
     const std::u32string folded = foldedName(pattern);
     std::vector<std::string> names;
-    forEachFile(
-        folder,
-        [&](const std::string& name) {
-            if (matchesFolded(foldedName(name), folded))
-                names.push_back(name);
-            return true;
-        },
-        withHidden);
+    for (auto& name : plainFiles(folder, withHidden))
+        if (matchesFolded(foldedName(name), folded))
+            names.push_back(std::move(name));
     return names;
 }
 
-FolderListing::FolderListing(const std::string& folder)
+FolderListing::FolderListing(const std::string& folder) : names_(plainFiles(folder))
 {
-    forEachFile(folder, [&](const std::string& name) {
-        names_.push_back(name);
+    folded_.reserve(names_.size());
+    for (const auto& name : names_)
         folded_.push_back(foldedName(name));
-        return true;
-    });
 }
 
 std::vector<std::string> FolderListing::matching(const std::string& pattern) const

@@ -49,7 +49,8 @@ private:
 
     std::string folder_;
     int fd_ = -1;
-    // The folder's plain files by their folded name; the first in listing order wins.
+    // The folder's plain files by their folded name; the first in listing order (as listFiles)
+    // wins.
     mutable std::unordered_map<std::u32string, std::string> byFoldedName_;
     Listing listing_;
     mutable bool listed_ = false;
@@ -59,7 +60,8 @@ private:
 VENDRIK_EXPORT bool folderExists(const std::string& folder);
 
 // Names of the plain files of `folder` that match `pattern` ('?' one character, '*' any run,
-// letters compared without regard to case, as above), in the order the folder listing gives them.
+// letters compared without regard to case, as above), sorted as the platform lists a folder
+// whatever the file system: by upperCaseName, then bytewise (for names equal in upper case).
 // Folders are not listed, nor files whose name begins with a point unless `withHidden`.
 VENDRIK_EXPORT std::vector<std::string> listFiles(const std::string& folder, const std::string& pattern,
                                                   bool withHidden = false);

@@ -2,7 +2,9 @@
 // in their order, aListPick, the bar, and the files of the root after each.
 #include "framework/file_copy.h"
 #include "runtime/atomic_write.h"
+#include "tests/fixture_docs.h"
 #include "tests/picker_fixture.h"
+#include "tests/scrambled_listing.h"
 #include "wordauto/doc/doc_recovery.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +382,56 @@ TEST_F(PickerRecoveryTest, DeletingAListRemovesTheRecoveryCopyOfItsEditsOnly)
     EXPECT_FALSE(fs::exists(root + "/" + D + "3.01.01.DOC"));
     EXPECT_FALSE(fs::exists(deleted));
     EXPECT_TRUE(fs::exists(kept));
+}
+
+// A list saved into the dossier by another program while the picker copies the same list there
+// stays as that program wrote it: the copy says so, takes nothing over and leaves nothing behind.
+class PickerCopyTest : public PickerFixture {
+protected:
+    void TearDown() override
+    {
+        vendrik::setWriteFaultHook(nullptr);
+        PickerFixture::TearDown();
+    }
+};
+
+TEST_F(PickerCopyTest, AListSavedMeanwhileByAnotherProgramIsNeverReplaced)
+{
+    const std::string target = dossier() + "/5.03.01.DOC";
+    ASSERT_FALSE(fs::exists(target));
+    std::string theirs;
+    vendrik::setWriteFaultHook([&](std::size_t) {
+        if (theirs.empty()) { // after the picker's listing, before the copy takes the name
+            writeNotesList(target, "compilata in un altro programma");
+            theirs = readFile(target);
+        }
+    });
+    app::DWLIST picker(nullptr, QStringLiteral("ADD"), state);
+    for (int i = 0; i < picker.itemCount(); ++i)
+        picker.setItemChecked(i, picker.itemNumber(i) == QLatin1String("5.03.01"));
+
+    picker.PBOK();
+
+    ASSERT_FALSE(theirs.empty()); // the copy was under way
+    EXPECT_EQ(readFile(target), theirs);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              target + "\r\nLa lista è già nel fascicolo: il documento presente non è stato sostituito"}));
+    EXPECT_EQ(state.aListPick, (std::vector<std::string>{"5.03.01"})); // the list is in the dossier: theirs
+    for (const auto& e : fs::directory_iterator(dossier()))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".~")) << e.path(); // no temporary file
+}
+
+// On a disk that lists the dossier's files out of order, the picker offers them in list order.
+class ScrambledPickerTest : public ScrambledSampleRootTest {};
+
+TEST_F(ScrambledPickerTest, TheDossiersListsAreOfferedInListOrder)
+{
+    engine.FNZLOAD();
+    app::DWLIST picker(nullptr, QStringLiteral("DEL"), state);
+    std::vector<std::string> items;
+    for (int i = 0; i < picker.itemCount(); ++i)
+        items.push_back(picker.itemNumber(i).toStdString());
+    EXPECT_EQ(items, listsInIndexOrder());
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "engine/engine.h"
 #include "tests/fixture_docs.h"
 #include "tests/recording_frame.h"
+#include "tests/scrambled_listing.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 using namespace engine;
 using namespace testsupport;
@@ -387,6 +389,28 @@ TEST_F(ResultsTest, ARowWhoseListLeftTheDossierIsSkippedThoughItsItemIsStillTher
     EXPECT_TRUE(frame.childrenOf("L20001").empty());
     EXPECT_EQ(frame.treeItem("L10101")->stateImage, 3); // the others are read as before
     EXPECT_EQ(frame.childrenOf("L10101"), (std::vector<std::string>{"X00003", "X00006"}));
+}
+
+// A dossier on a disk that lists its files out of order loads in list order all the same.
+class ScrambledListingTest : public ScrambledSampleRootTest {};
+
+TEST_F(ScrambledListingTest, TheTreeAndTheDossierComeInListOrder)
+{
+    engine.FNZLOAD();
+    const auto expected = listsInIndexOrder();
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(state.aDossierLists, expected);
+
+    std::vector<std::string> expectedItems, listItems;
+    for (const auto& number : expected)
+        expectedItems.push_back(listItemName(number));
+    std::istringstream outline(frame.treeOutline());
+    for (std::string line; std::getline(outline, line);) {
+        const std::string name = line.substr(line.find_first_not_of(' '));
+        if (name.starts_with('L'))
+            listItems.push_back(name);
+    }
+    EXPECT_EQ(listItems, expectedItems);
 }
 
 } // namespace

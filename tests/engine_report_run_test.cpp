@@ -2,6 +2,7 @@
 // from their templates, the tree refreshed, and no list document touched.
 #include "tests/fixture_docs.h"
 #include "tests/sample_root_fixture.h"
+#include "tests/scrambled_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ Table readTable(const std::string& path, int table, int firstRow)
     return out;
 }
 
-// Rows grouped by list number, each list's rows in their order: the run follows the dossier's
-// load order, which within one first digit is the folder listing's.
+// Rows grouped by list number, each list's rows in their order.
 Table byList(Table rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
@@ -231,6 +231,30 @@ TEST_F(ReportRunTest, AListNumberedTwiceInTheIndexIsReadAsItsFirstRowSays)
     engine.FNZPARSE();
     EXPECT_TRUE(frame.boxes.empty());
     EXPECT_EQ(readTable(folder + "/_Stato_Liste.doc", 1, 2), (Table{{"1.01.02", "4"}}));
+}
+
+// On a disk that lists the dossier's files out of order, the run still goes in list order: its
+// results are row for row those the sample ships with, written in list order.
+class ScrambledReportRunTest : public ScrambledSampleRootTest {};
+
+TEST_F(ScrambledReportRunTest, TheResultRowsComeInListOrder)
+{
+    const Table shippedStatus = readTable(folder + "/_Stato_Liste.doc", 1, 2);
+    const Table shippedFindings = readTable(folder + "/_Rapporto_Fascicolo.doc", 1, 3);
+    const Table shippedMeasures = readTable(folder + "/_Rapporto_Fascicolo.doc", 2, 3);
+    engine.FNZLOAD();
+
+    engine.FNZPARSE();
+
+    const Table status = readTable(folder + "/_Stato_Liste.doc", 1, 2);
+    std::vector<std::string> statusLists;
+    for (const auto& row : status)
+        statusLists.push_back(row.at(0));
+    ASSERT_GT(statusLists.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(statusLists.begin(), statusLists.end())); // numbers of one shape
+    EXPECT_EQ(status, shippedStatus);
+    EXPECT_EQ(readTable(folder + "/_Rapporto_Fascicolo.doc", 1, 3), shippedFindings);
+    EXPECT_EQ(readTable(folder + "/_Rapporto_Fascicolo.doc", 2, 3), shippedMeasures);
 }
 
 } // namespace

@@ -101,6 +101,22 @@ TEST_F(FileLookupTest, OneListingFilteredGivesWhatEachPatternListsAndNothingThat
     EXPECT_EQ(listing.matching("1.??.??.DOC"), now);
 }
 
+// A folder lists in one order on every disk: by the names in upper case, character by character
+// (code point order), names equal in upper case bytewise; never in the order the disk keeps.
+TEST_F(FileLookupTest, AFolderIsListedInUpperCaseOrderWhateverTheDiskKeeps)
+{
+    const std::vector<std::string> sorted = {"1.02.01.doc", "1.02.02.DOC", "1.10.01.DOC", "A.txt", "a.TXT",
+                                             "CITTB.txt",   "città.txt",   "z.txt",       "_a.txt"};
+    for (std::size_t i : {4, 0, 7, 2, 8, 5, 1, 6, 3})
+        writeFile(dir_ / sorted[i], "x");
+    EXPECT_EQ(vendrik::listFiles(dir_.string(), "*"), sorted);
+    EXPECT_EQ(vendrik::FolderListing(dir_.string()).matching("*"), sorted);
+    EXPECT_EQ(vendrik::listFiles(dir_.string(), "1.??.??.DOC"),
+              (std::vector<std::string>{"1.02.01.doc", "1.02.02.DOC", "1.10.01.DOC"}));
+    // Of two names for one file in other case, a lookup takes the first listed.
+    EXPECT_EQ(vendrik::findFile(dir_.string(), "a.txt"), vendrik::joinPath(dir_.string(), "A.txt"));
+}
+
 // Every letter, not only ASCII ones: names and masks are matched character by character.
 TEST(FileNameMatchTest, MasksMatchWhateverTheCaseOfAnyLetterOneCharacterForAQuestionMark)
 {

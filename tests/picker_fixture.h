@@ -68,7 +68,7 @@ protected:
         if (engine.oWord && engine.oWord->IsRunning())
             engine.oWord->Quit(0);
         engine.oWord.reset();
-        // The order of a dossier after an addition; the load's depends on the folder listing.
+        // The order of a dossier after an addition.
         std::sort(state.aDossierLists.begin(), state.aDossierLists.end());
         vendrik::MessageBoxLog::reset();
         vendrik::MessageBoxLog::setScripted(true);

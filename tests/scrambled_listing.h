@@ -73,7 +73,7 @@ protected:
     {
         std::vector<std::string> out;
         for (const auto& row : state.aListIndex)
-            if (vendrik::fileExists(folder, row.number + ".DOC"))
+            if (vendrik::findFile(folder, row.number + ".DOC"))
                 out.push_back(row.number);
         return out;
     }

@@ -400,8 +400,10 @@ TEST_F(PickerCopyTest, AListSavedMeanwhileByAnotherProgramIsNeverReplaced)
     const std::string target = dossier() + "/5.03.01.DOC";
     ASSERT_FALSE(fs::exists(target));
     std::string theirs;
+    bool planted = false; // the other program's save goes through the same write, and its hook
     vendrik::setWriteFaultHook([&](std::size_t) {
-        if (theirs.empty()) { // after the picker's listing, before the copy takes the name
+        if (!planted) { // after the picker's listing, before the copy takes the name
+            planted = true;
             writeNotesList(target, "compilata in un altro programma");
             theirs = readFile(target);
         }

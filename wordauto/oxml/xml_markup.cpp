@@ -28,6 +28,19 @@ std::string shown(std::string_view name)
     return "\"" + out + "\"";
 }
 
+// Whether a run of name characters begins with one a name may begin with: then, without a
+// colon, it is a name as namespaces want every part of a qualified name to be.
+bool beginsName(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    const auto* p = reinterpret_cast<const Byte*>(s.data());
+    if (*p < 0x80)
+        return (kAsciiClass[*p] & kNameStart) != 0;
+    std::uint32_t cp;
+    return decodeUtf8(p, s.size(), cp) > 0 && isXmlNameStart(cp);
+}
+
 std::string forbidden(std::uint32_t c) { return "carattere di codice " + std::to_string(c) + " non ammesso"; }
 
 // An attribute of the start tag being read, by its expanded name once its prefix is resolved.
@@ -131,16 +144,25 @@ private:
     }
 
     // A name at p_, colons included; empty when none starts there.
-    std::string_view name()
+    // `colons` counts its colons, the first of which `colon` is.
+    std::string_view name(std::size_t& colon, std::size_t& colons)
     {
         const Byte* from = p_;
+        colon = std::string_view::npos;
+        colons = 0;
         while (p_ < end_) {
-            if (*p_ < 0x80) {
-                if (!(kAsciiClass[*p_] & kNamePart) && *p_ != ':')
-                    break;
+            if (kAsciiClass[*p_] & kNamePart) {
                 ++p_;
                 continue;
             }
+            if (*p_ == ':') {
+                if (colons++ == 0)
+                    colon = static_cast<std::size_t>(p_ - from);
+                ++p_;
+                continue;
+            }
+            if (*p_ < 0x80)
+                break;
             std::uint32_t cp;
             const std::size_t len = decodeUtf8(p_, static_cast<std::size_t>(end_ - p_), cp);
             if (len == 0 || !isXmlNameChar(cp))
@@ -149,12 +171,20 @@ private:
         }
         return since(from);
     }
+    std::string_view name()
+    {
+        std::size_t colon;
+        std::size_t colons;
+        return name(colon, colons);
+    }
 
     // A qualified name at p_, split at its colon; `what` names it in a fault.
     bool qname(const char* what, std::string_view& whole, std::string_view& prefix, std::string_view& local)
     {
         const Byte* from = p_;
-        whole = name();
+        std::size_t colon;
+        std::size_t colons;
+        whole = name(colon, colons);
         // Bytes that are not UTF-8, or a character XML forbids, are named as such.
         if (p_ < end_ && *p_ >= 0x80) {
             const Byte* stop = p_;
@@ -162,7 +192,10 @@ private:
                 return false;
             p_ = stop;
         }
-        if (!splitQName(whole, prefix, local))
+        // Every character is a name character by now: what is left is where names begin.
+        prefix = colons == 0 ? std::string_view() : whole.substr(0, colon);
+        local = colons == 0 ? whole : whole.substr(colon + 1);
+        if (colons > 1 || (colons == 1 && !beginsName(prefix)) || !beginsName(local))
             return failAt(from, std::string(what) + " non valido " + shown(whole));
         return true;
     }
@@ -366,17 +399,20 @@ private:
     // The markup at "<" inside the root.
     bool markup()
     {
-        if (at("</"))
+        switch (end_ - p_ > 1 ? p_[1] : 0) {
+        case '/':
             return endTag();
-        if (at("<?"))
+        case '?':
             return instruction();
-        if (at("<!--"))
-            return comment();
-        if (at("<![CDATA["))
-            return cdata();
-        if (at("<!"))
+        case '!':
+            if (at("<!--"))
+                return comment();
+            if (at("<![CDATA["))
+                return cdata();
             return fail("markup non valido");
-        return element();
+        default:
+            return element();
+        }
     }
 
     bool endTag()
@@ -485,15 +521,17 @@ private:
                 return failAt(from, "spazio dei nomi non valido per " + shown(a.name));
             scope_.declare(a.local, a.value, depth);
         }
-        if (!prefix.empty() && (prefix == "xmlns" || !scope_.uriOf(prefix)))
+        std::optional<std::string_view> uri;
+        if (!prefix.empty() && (prefix == "xmlns" || !(uri = scope_.uriOf(prefix))))
             return failAt(from, "prefisso non dichiarato " + shown(prefix));
         for (Attribute& a : attributes_) {
             if (a.space.empty() || a.declares)
                 continue;
-            const auto uri = scope_.uriOf(a.space);
-            if (!uri)
+            // The attributes of a tag mostly have the element's prefix, looked up once.
+            const auto space = a.space == prefix ? uri : scope_.uriOf(a.space);
+            if (!space)
                 return failAt(from, "prefisso non dichiarato " + shown(a.space));
-            a.space = *uri;
+            a.space = *space;
         }
         const auto twice = repeatedExpandedName(attributes_.begin(), attributes_.end());
         if (twice != attributes_.end())

@@ -192,6 +192,14 @@ std::optional<std::string_view> NamespaceScope::uriOf(std::string_view prefix) c
     // The xml prefix may only be declared to its own namespace.
     if (prefix == "xml")
         return kXmlUri;
+    // Most parts declare a few namespaces, fewer than a hash of the prefix would cost to look up.
+    constexpr std::size_t kFew = 8;
+    if (bindings_.size() <= kFew) {
+        for (auto b = bindings_.rbegin(); b != bindings_.rend(); ++b)
+            if (b->prefix == prefix)
+                return b->uri;
+        return std::nullopt;
+    }
     const auto it = innermost_.find(prefix);
     if (it == innermost_.end())
         return std::nullopt;

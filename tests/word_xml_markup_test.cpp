@@ -346,6 +346,23 @@ TEST(XmlMarkupTest, APrefixStandsForItsInnermostDeclarationInScope)
     EXPECT_EQ(scope.uriOf("p0"), std::nullopt);
 }
 
+// With a few declarations, as most parts have, the innermost one in scope still wins.
+TEST(XmlMarkupTest, APrefixAmongAFewDeclarationsStandsForTheInnermost)
+{
+    wordauto::detail::NamespaceScope scope;
+    scope.declare("p", "urn:radice", 1);
+    scope.declare("", "urn:predefinito", 1);
+    scope.declare("p", "urn:dentro", 2);
+    EXPECT_EQ(scope.uriOf("p"), "urn:dentro");
+    EXPECT_EQ(scope.uriOf(""), "urn:predefinito");
+    EXPECT_EQ(scope.uriOf("q"), std::nullopt);
+    EXPECT_TRUE(scope.leave(1));
+    EXPECT_EQ(scope.uriOf("p"), "urn:radice");
+    EXPECT_TRUE(scope.leave(0));
+    EXPECT_EQ(scope.uriOf("p"), std::nullopt);
+    EXPECT_EQ(scope.uriOf(""), std::nullopt);
+}
+
 class XmlMarkupSampleTest : public testsupport::TempDirTest {};
 
 TEST_F(XmlMarkupSampleTest, EveryPartOfTheSampleDocumentsIsWellFormed)

@@ -172,10 +172,8 @@ void NamespaceScope::declare(std::string_view prefix, std::string_view uri, std:
     at->second = bindings_.size() - 1;
 }
 
-bool NamespaceScope::leave(std::size_t depth)
+bool NamespaceScope::drop(std::size_t depth)
 {
-    if (bindings_.empty() || bindings_.back().depth <= depth)
-        return false;
     while (!bindings_.empty() && bindings_.back().depth > depth) {
         const Binding& b = bindings_.back();
         if (b.hidden == npos)
@@ -195,8 +193,9 @@ std::optional<std::string_view> NamespaceScope::uriOf(std::string_view prefix) c
     // Most parts declare a few namespaces, fewer than a hash of the prefix would cost to look up.
     constexpr std::size_t kFew = 8;
     if (bindings_.size() <= kFew) {
+        // Prefixes are short: their first bytes tell most apart without a call to compare them.
         for (auto b = bindings_.rbegin(); b != bindings_.rend(); ++b)
-            if (b->prefix == prefix)
+            if (b->prefix.size() == prefix.size() && (prefix.empty() || b->prefix[0] == prefix[0]) && b->prefix == prefix)
                 return b->uri;
         return std::nullopt;
     }

@@ -65,7 +65,8 @@ public:
     // A declaration made by an element at `depth`; the views must outlive the scope.
     void declare(std::string_view prefix, std::string_view uri, std::size_t depth);
     // Drops the declarations of elements deeper than `depth`; false when there were none.
-    bool leave(std::size_t depth);
+    // Asked at every end tag, where there mostly are none.
+    bool leave(std::size_t depth) { return !bindings_.empty() && bindings_.back().depth > depth && drop(depth); }
     // The namespace a prefix stands for (xml's own always), nothing when it is not declared.
     std::optional<std::string_view> uriOf(std::string_view prefix) const;
 
@@ -77,6 +78,7 @@ private:
         std::size_t hidden; // the binding of the same prefix this one hides, or npos
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    bool drop(std::size_t depth);
 
     std::vector<Binding> bindings_;
     std::unordered_map<std::string_view, std::size_t, KeyedNameHash> innermost_;

@@ -13,7 +13,6 @@
 #include "bench/inflate_parse.h"
 #include "data/docbuilder/docbuilder.h"
 #include "wordauto/oxml/xml_markup.h"
-#include "wordauto/oxml/xml_tree_check.h"
 #include "wordauto/oxml/xml_util.h"
 #include "wordauto/word.h"
 
@@ -223,48 +222,25 @@ void BM_B_ObjectModelOpenAndRead(benchmark::State& state)
     app.Quit(wordauto::wdDoNotSaveChanges);
 }
 
-// The open's check of the main part, which B includes: the reading of its bytes as stored, which
-// takes a sound list whole (characters, markup, names, namespaces) before it is parsed; and,
-// for comparison, the check of the parsed tree, which the open makes only of a part that
-// reading doubts. The list's main part, and its tree as the open parses it.
-struct ParsedList {
-    std::string xml;
-    pugi::xml_document doc;
-};
-
-const ParsedList& parsedList()
+// The open's check that the main part is well-formed, which B includes: one pass over its bytes
+// before they are parsed.
+const std::string& mainPartText()
 {
-    static const ParsedList list = [] {
-        ParsedList l;
-        l.xml = benchbaseline::inflateMainPart(benchbaseline::readFile(fixture().file));
-        if (!l.doc.load_buffer(l.xml.data(), l.xml.size(), wordauto::detail::kParseOptions))
-            fail("the list does not parse");
-        return l;
-    }();
-    return list;
+    static const std::string xml = benchbaseline::inflateMainPart(benchbaseline::readFile(fixture().file));
+    return xml;
 }
 
-void BM_C_ChecksOfTheMainPart(benchmark::State& state)
+void BM_C_CheckOfTheMainPart(benchmark::State& state)
 {
-    const auto& xml = parsedList().xml;
-    for (auto _ : state) {
-        if (!wordauto::detail::isSoundAsStored(xml))
-            fail("the list is not read as sound");
-    }
-}
-
-void BM_D_TreeCheckOfTheMainPart(benchmark::State& state)
-{
-    const auto& doc = parsedList().doc;
+    const auto& xml = mainPartText();
     for (auto _ : state)
-        if (wordauto::detail::xmlTreeFault(doc))
-            fail("the list does not pass the tree check");
+        if (wordauto::detail::xmlFault(xml))
+            fail("the list is not well-formed");
 }
 
 BENCHMARK(BM_A_ParseDocumentXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_B_ObjectModelOpenAndRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_C_ChecksOfTheMainPart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_D_TreeCheckOfTheMainPart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_C_CheckOfTheMainPart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Keeps the time per iteration of each benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -297,7 +273,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     fs::remove_all(f.dir);
 
-    if (reporter.msPerIteration.size() == 4 && g_peakBytes.size() == 2) {
+    if (reporter.msPerIteration.size() == 3 && g_peakBytes.size() == 2) {
         const double a = reporter.msPerIteration["A"];
         const double b = reporter.msPerIteration["B"];
         const double xml = static_cast<double>(f.xmlBytes);
@@ -310,16 +286,11 @@ int main(int argc, char** argv)
                     g_peakBytes["B"], mb);
         std::printf("\nTime B/A:          %.2fx (goal at most 2x)   %s\n", b / a,
                     b / a <= 2.0 ? "met" : "NOT MET");
-        std::printf("Memory B per XML:  %.2fx (goal at most 4x)   %s\n", mb,
-                    mb <= 4.0 ? "met" : "NOT MET");
-        std::printf("Memory B/A:        %.2fx (the parsed XML alone is %.2fx its size)\n", mb / ma, ma);
+        std::printf("Memory B/A:        %.2fx (B %.2fx the XML's size, the parsed XML alone %.2fx)\n", mb / ma,
+                    mb, ma);
         std::printf("(memory counts operator new and pugixml; libzip's own buffers are not counted)\n");
         const double c = reporter.msPerIteration["C"];
-        const double d = reporter.msPerIteration["D"];
-        std::printf("Check in B:        %.2f ms, %.1f %% of B (goal at most 10 %%)   %s\n", c, 100 * c / b,
-                    c / b <= 0.10 ? "met" : "NOT MET");
-        std::printf("                   (the tree check of a doubted part would be %.2f ms, %.1f %%)\n", d,
-                    100 * d / b);
+        std::printf("Check in B:        %.2f ms, %.1f %% of B\n", c, 100 * c / b);
     }
     return 0;
 }

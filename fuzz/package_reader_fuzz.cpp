@@ -3,8 +3,8 @@
 // pages, then a save of the package and a second open of what was saved; then a field filled
 // and the document saved, as a user fills a list; then the story inserted into a document, as a
 // merge inserts each list, and the result saved and opened. Whatever a save wrote must be read
-// by a conforming XML parser (libxml2), and so must every part the reading as stored takes for
-// sound, whose parsed tree must pass the tree check too: the open takes such a part unchecked.
+// by a conforming XML parser (libxml2), and so must every part the check takes as well-formed,
+// which the library's parser must read too: the open parses such a part as it stands.
 //
 // WordError is the expected answer to a bad file; any other exception, a sanitizer report or
 // an abort is a finding.
@@ -12,7 +12,6 @@
 #include "wordauto/oxml/document_model.h"
 #include "wordauto/oxml/file_insert.h"
 #include "wordauto/oxml/xml_markup.h"
-#include "wordauto/oxml/xml_tree_check.h"
 #include "wordauto/oxml/xml_util.h"
 #include "wordauto/layout/document_layout.h"
 #include "wordauto/opc/package.h"
@@ -138,9 +137,8 @@ void expectConforming(const std::string& saved, const char* what)
     }
 }
 
-// What the reading as stored takes for sound, without a tree, a conforming parser reads, and
-// its parsed tree passes the check an open would otherwise make of it.
-void expectSoundPartsSound(const std::uint8_t* data, std::size_t size)
+// What the check takes as well-formed a conforming parser reads, and so does the library's parser.
+void expectWellFormedPartsRead(const std::uint8_t* data, std::size_t size)
 {
     std::optional<wordauto::opc::Package> package;
     try {
@@ -158,17 +156,18 @@ void expectSoundPartsSound(const std::uint8_t* data, std::size_t size)
         } catch (const WordError&) {
             continue;
         }
-        if (!wordauto::detail::isSoundAsStored(text))
+        if (wordauto::detail::xmlFault(text))
             continue;
         std::optional<std::string> fault = testsupport::conformanceFault(text);
-        pugi::xml_document doc;
         if (!fault) {
+            pugi::xml_document doc;
             const auto parsed = doc.load_buffer(text.data(), text.size(), wordauto::detail::kParseOptions,
                                                 pugi::encoding_utf8);
-            fault = parsed ? wordauto::detail::xmlTreeFault(doc) : std::optional<std::string>(parsed.description());
+            if (!parsed)
+                fault = std::string("pugixml: ") + parsed.description();
         }
         if (fault) {
-            std::fprintf(stderr, "%s read as sound, but: %s\n", name.c_str(), fault->c_str());
+            std::fprintf(stderr, "%s taken as well-formed, but: %s\n", name.c_str(), fault->c_str());
             std::abort();
         }
     }
@@ -278,7 +277,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    expectSoundPartsSound(data, size);
+    expectWellFormedPartsRead(data, size);
     std::vector<FieldSnapshot> before;
     std::string saved;
     try {

@@ -45,13 +45,11 @@ struct Case {
     std::string part = "word/document.xml"; // the part the WordError names
 };
 
-// A footer with `text`, reached from a section break of the body, so that a merge copies it.
-Case footerCase(const char* what, const std::string& text, const std::string& cause)
+// A footer part of `xml`, reached from a section break of the body, so that a merge copies it.
+Case footerPartCase(const char* what, const std::string& footer, const std::string& cause)
 {
     const std::string body = "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId1\"/>"
                              "</w:sectPr></w:pPr></w:p>" + kField;
-    const std::string footer = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:ftr xmlns:w=\"") + kWordNs
-                               + "\"><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:ftr>";
     return {what,
             mainPart(body, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
                      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""),
@@ -59,6 +57,15 @@ Case footerCase(const char* what, const std::string& text, const std::string& ca
             {{"word/footer1.xml", opc::reltype::footer,
               "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml", footer}},
             "word/footer1.xml"};
+}
+
+// A footer with `text`, as footerPartCase.
+Case footerCase(const char* what, const std::string& text, const std::string& cause, const std::string& prologue = "")
+{
+    return footerPartCase(what,
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + prologue + "<w:ftr xmlns:w=\"" + kWordNs
+                              + "\"><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:ftr>",
+                          cause);
 }
 
 // ASCII text as UTF-16 (little end first) with its byte order mark.
@@ -137,6 +144,18 @@ std::vector<Case> cases()
          "codifica non ammessa"},
         {"an encoding the text is not in", mainPart(kField, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
          "codifica non ammessa \"ISO-8859-1\""},
+        {"a DOCTYPE", mainPart(kField, decl + "<!DOCTYPE w:document>"), "dichiarazione DOCTYPE non ammessa"},
+        footerCase("a DOCTYPE in a footer nobody has read yet", "&e;", "dichiarazione DOCTYPE non ammessa",
+                   "<!DOCTYPE w:ftr [<!ENTITY e \"x\">]>"),
+        footerPartCase("an encoding that is not UTF-8 in a footer nobody has read yet",
+                       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><w:ftr xmlns:w=\"" + std::string(kWordNs)
+                           + "\"/>",
+                       "codifica non ammessa \"windows-1252\""),
+        // The parser's refusal is told in the check's words, where the fault stands.
+        footerCase("an end tag that does not match in a footer nobody has read yet", "x</w:r>\n</w:t>",
+                   "il tag di chiusura \"w:r\" non corrisponde a \"w:t\", riga 1, colonna"),
+        {"a declaration that does not end", mainPart(kField, "<?xml version=\"1.0\" encoding=\"UTF-8\""),
+         "dichiarazione XML non valida, riga 1, colonna 1"},
         // What a lenient parser lets through that can still be written soundly.
         {"a raw < and > in an attribute value", mainPart(kField + sectPr("w:footer=\"7<0>8\"")), ""},
         {"a prefix declared on the body and used in a paragraph",

@@ -1,14 +1,14 @@
-// The reading of an XML part as it is stored: what it takes as sound a conforming parser reads
-// too, and its parsed tree passes the tree check (an open takes it without that check); the
-// parts of real documents are taken as they are (a save copies them through).
+// The check that an XML part is well-formed and namespace-well-formed: what it takes a conforming
+// parser reads too, what it refuses is named where it stands, and the parts of real documents
+// are taken as they are (a save copies them through).
 #include "data/generator/sample_root.h"
 #include "tests/conforming_reader.h"
 #include "tests/test_support.h"
 #include "wordauto/oxml/xml_markup.h"
 #include "wordauto/oxml/xml_names.h"
 #include "wordauto/oxml/xml_text.h"
-#include "wordauto/oxml/xml_tree_check.h"
 #include "wordauto/oxml/xml_util.h"
+#include "wordauto/word_error.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using wordauto::detail::isSoundAsStored;
 using wordauto::detail::kMaxXmlDepth;
+
+bool wellFormed(std::string_view text) { return !wordauto::detail::xmlFault(text); }
 
 // Elements nested `depth` deep, `inner` in the innermost.
 std::string nested(std::size_t depth, const std::string& inner = "")
@@ -34,26 +35,24 @@ std::string nested(std::size_t depth, const std::string& inner = "")
     return text;
 }
 
-// Room after the markup, as in a real part, so that tags are taken whole.
+// Room after the markup, as in a real part.
 const std::string kRoom = "<!--" + std::string(300, '.') + "-->";
 
-// Taken as stored is a promise a conforming reader keeps, and the byte scan and the tree check.
+// Well-formed is a promise a conforming reader keeps, and so does the library's parser.
 void expectReadAlikeByEveryReader(const std::string& text)
 {
     EXPECT_EQ(testsupport::conformanceFault(text), std::nullopt);
-    EXPECT_EQ(wordauto::detail::xmlTextFault(text), std::nullopt);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(text.data(), text.size(), wordauto::detail::kParseOptions));
-    EXPECT_EQ(wordauto::detail::xmlTreeFault(doc), std::nullopt);
+    EXPECT_TRUE(doc.load_buffer(text.data(), text.size(), wordauto::detail::kParseOptions));
 }
 
-TEST(XmlMarkupTest, WhatItTakesAsStoredAConformingParserReads)
+TEST(XmlMarkupTest, WhatItTakesAConformingParserReads)
 {
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
     const struct {
         const char* what;
         std::string text;
-        bool asStored;
+        bool wellFormed;
     } cases[] = {
         {"a plain document", decl + "<a x=\"1\" y='2'><b/>testo &amp; &#233; &#xE9;</a>", true},
         {"no declaration, a BOM, blanks and comments around", "\xEF\xBB\xBF<!-- c --> <a/>\n<?pi dati?>\n", true},
@@ -124,7 +123,7 @@ TEST(XmlMarkupTest, WhatItTakesAsStoredAConformingParserReads)
         {"characters beyond ASCII in text and values", "<a b=\"perch\xC3\xA9\">citt\xC3\xA0 &#x1F600;</a>", true},
         {"nested as deep as may be", nested(kMaxXmlDepth - 2), true},
         {"nested deeper", nested(kMaxXmlDepth), false},
-        // Tags read again, with room after them as in a real part.
+        // Tags that stand again, with room after them as in a real part.
         {"text between known tags with a reference, blanks and more than ASCII",
          "<r><aa>x</aa><aa>&amp; \n\xC3\xA0</aa><aa>]]</aa></r>" + kRoom, true},
         {"a ]]> between known tags", "<r><aa>x</aa><aa>]]></aa></r>" + kRoom, false},
@@ -152,8 +151,7 @@ TEST(XmlMarkupTest, WhatItTakesAsStoredAConformingParserReads)
          false},
         {"alike as deep as may be", "<r><e x=\"0\"/>" + nested(kMaxXmlDepth - 3, "<e x=\"9\"/>") + "</r>" + kRoom, true},
         {"alike deeper", "<r><e x=\"0\"/>" + nested(kMaxXmlDepth - 2, "<e x=\"9\"/>") + "</r>" + kRoom, false},
-        // Runs of tags met again: the first time round their tags are read anew, the second the
-        // run is learnt, the third it is met again.
+        // Runs of tags that stand again, the third time where they would mean something else.
         {"a run met again where it would close another element than it did",
          "<r><x><b>0</b><cc/></x><y></y><x><b>1</b><cc/><cc/><cc/></x><y><b>2</b><cc/><cc/><cc/></x><y><b>3</b></y></r>"
              + kRoom,
@@ -179,21 +177,21 @@ TEST(XmlMarkupTest, WhatItTakesAsStoredAConformingParserReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(isSoundAsStored(c.text), c.asStored);
-        // Refused, it is only doubt.
-        if (c.asStored)
+        EXPECT_EQ(wellFormed(c.text), c.wellFormed);
+        // Some it refuses a conforming parser reads: what a package may not hold.
+        if (c.wellFormed)
             expectReadAlikeByEveryReader(c.text);
     }
 }
 
-// A start tag that stands again is taken as it was read before, but only under the same
-// declarations; its end tag is still matched.
+// A start tag that stands again means what its declarations in scope make of it there; its end
+// tag is still matched.
 TEST(XmlMarkupTest, ATagReadBeforeIsReadAgainWhereItsDeclarationsDiffer)
 {
     const struct {
         const char* what;
         std::string root;
-        bool asStored;
+        bool wellFormed;
     } cases[] = {
         {"the same tags, over and over",
          "<r xmlns:w=\"urn:w\"><w:p w:a=\"1\"><w:t>x</w:t></w:p><w:p w:a=\"1\"><w:t>y</w:t></w:p>"
@@ -216,15 +214,107 @@ TEST(XmlMarkupTest, ATagReadBeforeIsReadAgainWhereItsDeclarationsDiffer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string text = c.root + kRoom;
-        EXPECT_EQ(isSoundAsStored(text), c.asStored);
-        if (c.asStored) {
+        EXPECT_EQ(wellFormed(text), c.wellFormed);
+        if (c.wellFormed)
             expectReadAlikeByEveryReader(text);
-        } else {
-            // What the reading doubts the open judges by the text, the parse and the tree.
-            pugi::xml_document doc;
-            const bool parsed = doc.load_buffer(text.data(), text.size(), wordauto::detail::kParseOptions);
-            EXPECT_TRUE(wordauto::detail::xmlTextFault(text) || !parsed || wordauto::detail::xmlTreeFault(doc))
-                << "a sound document refused";
+        else
+            EXPECT_NE(testsupport::conformanceFault(text), std::nullopt) << "a well-formed document refused";
+    }
+}
+
+// A fault is named, placed by line and column, and told mendable only where it lies in the
+// markup around allowed characters, which a lenient parse takes and writing anew may mend.
+TEST(XmlMarkupTest, AFaultIsNamedWhereItStands)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::string named; // within the description
+        bool mendable;
+    } cases[] = {
+        {"a DOCTYPE", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&e;</a>",
+         "dichiarazione DOCTYPE non ammessa, riga 2, colonna 1", false},
+        {"a DOCTYPE after the root", "<a/>\n<!DOCTYPE a>", "dichiarazione DOCTYPE non ammessa, riga 2, colonna 1", false},
+        {"an encoding that is not UTF-8", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>",
+         "codifica non ammessa \"windows-1252\", riga 1, colonna 31", false},
+        {"UTF-16 named by UTF-8 text", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", "codifica non ammessa \"UTF-16\"",
+         false},
+        {"an end tag that does not match", "<a>\n  <b>\n  </c>\n</a>",
+         "il tag di chiusura \"c\" non corrisponde a \"b\", riga 3, colonna 3", true},
+        {"a raw < in an attribute value", "<a\nb=\"1<2\"/>", "carattere < nel valore dell'attributo \"b\", riga 2, colonna 5",
+         true},
+        {"text after the root", "<a/>\ncoda", "testo fuori dall'elemento radice, riga 2, colonna 1", true},
+        {"a declaration after a comment", "<!-- c --><?xml version=\"1.0\"?><a/>", "dichiarazione XML fuori posto", true},
+        {"a comment holding --", "<a><!-- a -- b --></a>", "commento non valido, riga 1, colonna 4", false},
+        {"a control character", "<a>\n\x01</a>", "carattere di codice 1 non ammesso, riga 2, colonna 1", false},
+        {"a reference to a control character", "<a b=\"&#1;\"/>", "carattere di codice 1 non ammesso, riga 1, colonna 7",
+         false},
+        {"an undefined entity", "<a>&nbsp;</a>", "entità non definita &nbsp;", false},
+        {"bytes that are not UTF-8", "<a>\xC3(</a>", "testo non codificato in UTF-8, riga 1, colonna 4", false},
+        {"nested too deep", nested(kMaxXmlDepth), "elementi annidati oltre", false},
+        {"a prefix not declared", "<a>\n<p:b/></a>", "prefisso non dichiarato \"p\", riga 2, colonna 1", true},
+        {"an attribute twice by its expanded name",
+         "<a xmlns:p=\"urn:x\" xmlns:q=\"urn:x\" p:b=\"1\" q:b=\"2\"/>", "attributo ripetuto \"q:b\"", true},
+        {"an element left open", "<a><b></b>", "elemento \"a\" non chiuso", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = wordauto::detail::xmlFault(c.text);
+        ASSERT_TRUE(fault);
+        EXPECT_NE(wordauto::detail::describeXmlFault(c.text, *fault).find(c.named), std::string::npos)
+            << wordauto::detail::describeXmlFault(c.text, *fault);
+        EXPECT_EQ(fault->mendable, c.mendable);
+    }
+}
+
+// What a save writes of a part it would copy as stored: the stored text when it is well-formed,
+// else the part written anew when that is, else nothing and a message naming the part.
+TEST(XmlMarkupTest, ASaveCopiesAWellFormedPartAndWritesAnewOnlyWhatCanBeMended)
+{
+    using wordauto::detail::xmlPartToWrite;
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+    EXPECT_EQ(xmlPartToWrite(decl + "<a b=\"1\"/>", false, "word/x.xml", "f.docx"), std::nullopt);
+    EXPECT_EQ(xmlPartToWrite("<a/>", true, "word/x.xml", "f.docx"), "<a/>");
+
+    const struct {
+        const char* what;
+        std::string text;
+        std::string written;
+    } mended[] = {
+        {"a raw < in an attribute value", "<a b=\"1<2\"/>", decl + "<a b=\"1&lt;2\"/>"},
+        {"text after the root", "<a/>coda", decl + "<a/>"},
+        {"a declaration after blanks", "  <?xml version=\"1.0\"?><a/>", decl + "<a/>"},
+    };
+    for (const auto& c : mended) {
+        SCOPED_TRACE(c.what);
+        const auto written = xmlPartToWrite(c.text, false, "word/x.xml", "f.docx");
+        ASSERT_TRUE(written);
+        EXPECT_EQ(*written, c.written);
+        EXPECT_EQ(testsupport::conformanceFault(*written), std::nullopt);
+    }
+
+    const struct {
+        const char* what;
+        std::string text;
+        std::string named;
+    } refused[] = {
+        {"a DOCTYPE", "<!DOCTYPE a><a/>", "dichiarazione DOCTYPE non ammessa"},
+        {"an encoding that is not UTF-8", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "codifica non ammessa"},
+        {"a raw < and a control character", "<a b=\"<\">\x02</a>", "carattere di codice 2 non ammesso"},
+        {"an end tag that does not match", "<a></b>", "il tag di chiusura \"b\" non corrisponde a \"a\""},
+        {"two roots", "<a/><b/>", "più di un elemento radice"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            xmlPartToWrite(c.text, false, "word/x.xml", "f.docx");
+            ADD_FAILURE() << "written";
+        } catch (const wordauto::WordError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Impossibile salvare il file (XML non valido in word/x.xml: " + c.named),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find("f.docx"), std::string::npos) << message;
         }
     }
 }
@@ -246,7 +336,7 @@ TEST(XmlMarkupTest, APrefixStandsForItsInnermostDeclarationInScope)
     EXPECT_EQ(scope.uriOf("p4999"), "urn:radice");
     EXPECT_EQ(scope.uriOf("xml"), wordauto::detail::kXmlUri);
     EXPECT_EQ(scope.uriOf("q"), std::nullopt);
-    EXPECT_EQ(scope.uriOf("p7"), "urn:dentro"); // the answer kept from before
+    EXPECT_EQ(scope.uriOf("p7"), "urn:dentro");
     EXPECT_FALSE(scope.leave(2));
     EXPECT_TRUE(scope.leave(1));
     EXPECT_EQ(scope.uriOf("p7"), "urn:radice");
@@ -256,9 +346,26 @@ TEST(XmlMarkupTest, APrefixStandsForItsInnermostDeclarationInScope)
     EXPECT_EQ(scope.uriOf("p0"), std::nullopt);
 }
 
+// With a few declarations, as most parts have, the innermost one in scope still wins.
+TEST(XmlMarkupTest, APrefixAmongAFewDeclarationsStandsForTheInnermost)
+{
+    wordauto::detail::NamespaceScope scope;
+    scope.declare("p", "urn:radice", 1);
+    scope.declare("", "urn:predefinito", 1);
+    scope.declare("p", "urn:dentro", 2);
+    EXPECT_EQ(scope.uriOf("p"), "urn:dentro");
+    EXPECT_EQ(scope.uriOf(""), "urn:predefinito");
+    EXPECT_EQ(scope.uriOf("q"), std::nullopt);
+    EXPECT_TRUE(scope.leave(1));
+    EXPECT_EQ(scope.uriOf("p"), "urn:radice");
+    EXPECT_TRUE(scope.leave(0));
+    EXPECT_EQ(scope.uriOf("p"), std::nullopt);
+    EXPECT_EQ(scope.uriOf(""), std::nullopt);
+}
+
 class XmlMarkupSampleTest : public testsupport::TempDirTest {};
 
-TEST_F(XmlMarkupSampleTest, EveryPartOfTheSampleDocumentsIsTakenAsStored)
+TEST_F(XmlMarkupSampleTest, EveryPartOfTheSampleDocumentsIsWellFormed)
 {
     sample::writeSampleRoot((dir_ / "root").string());
     int parts = 0;
@@ -271,7 +378,8 @@ TEST_F(XmlMarkupSampleTest, EveryPartOfTheSampleDocumentsIsTakenAsStored)
             if (!testsupport::isXmlPartName(name))
                 continue;
             SCOPED_TRACE(e.path().string() + " " + name);
-            EXPECT_TRUE(isSoundAsStored(package.part(name)));
+            const auto fault = wordauto::detail::xmlFault(package.part(name));
+            EXPECT_FALSE(fault) << fault->what;
             ++parts;
         }
     }

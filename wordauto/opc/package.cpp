@@ -8,7 +8,6 @@
 #include "wordauto/oxml/xml_markup.h"
 #include "wordauto/oxml/xml_text.h"
 #include "wordauto/oxml/xml_util.h"
-#include "wordauto/oxml/xml_tree_check.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -177,7 +176,7 @@ struct Package::Impl {
         std::string converted;
         const std::string& stored = inflate(e);
         const std::string_view text = detail::utf8PartText(stored, converted, e.name, displayPath);
-        return detail::xmlPartWrittenAnew(text, text.data() != stored.data(), e.name, displayPath);
+        return detail::xmlPartToWrite(text, text.data() != stored.data(), e.name, displayPath);
     }
 
     // A part copied into a saved file as it is stored must be sound: read through, it checks
@@ -232,13 +231,13 @@ struct Package::Impl {
         return part;
     }
 
-    // The part's text as UTF-8, once it is known to be text that XML allows; `sound` tells whether the tree
-    // parsed from it needs no check of its own.
+    // The part's text as UTF-8, once it is known to be well-formed or its fault one a lenient
+    // parse may take: then `fault` holds it, and the tree parsed from it must be checked.
     std::string_view checkedXml(const std::string& xml, const std::string& partName,
-                                std::string& converted, bool& sound) const
+                                std::string& converted, std::optional<detail::XmlFault>& fault) const
     {
         const std::string_view utf8 = detail::utf8PartText(xml, converted, partName, displayPath);
-        sound = detail::checkXmlBeforeParse(utf8, partName, displayPath);
+        fault = detail::checkXmlBeforeParse(utf8, partName, displayPath);
         return utf8;
     }
 
@@ -249,14 +248,14 @@ struct Package::Impl {
             throwFileError("Il file non è un documento Word (manca l'elenco dei tipi di contenuto)",
                            displayPath);
         std::string converted;
-        bool sound = false;
-        const std::string_view xml = checkedXml(inflate(*e), kContentTypesPart, converted, sound);
+        std::optional<detail::XmlFault> fault;
+        const std::string_view xml = checkedXml(inflate(*e), kContentTypesPart, converted, fault);
         if (!contentTypes.load_buffer(xml.data(), xml.size(), pugi::parse_default,
                                       pugi::encoding_utf8)
             || !contentTypes.child("Types"))
             damaged("elenco dei tipi di contenuto non valido");
-        if (!sound)
-            detail::checkXmlTree(contentTypes, kContentTypesPart, displayPath);
+        if (fault)
+            detail::checkTreeWrittenAnew(contentTypes, kContentTypesPart, displayPath);
     }
 
     void storeContentTypes()
@@ -496,14 +495,14 @@ std::vector<Relationship> Package::relationships(const std::string& sourcePart) 
         if (auto known = rememberedRelationships(*stored))
             return std::move(*known);
     std::string converted;
-    bool sound = false;
-    const std::string_view xml = impl_->checkedXml(impl_->inflate(*entry), relsName, converted, sound);
+    std::optional<detail::XmlFault> fault;
+    const std::string_view xml = impl_->checkedXml(impl_->inflate(*entry), relsName, converted, fault);
     pugi::xml_document doc;
     if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8))
         impl_->damaged("relazioni di " + (sourcePart.empty() ? std::string("pacchetto") : sourcePart)
                        + " non valide");
-    if (!sound)
-        detail::checkXmlTree(doc, relsName, impl_->displayPath);
+    if (fault)
+        detail::checkTreeWrittenAnew(doc, relsName, impl_->displayPath);
     for (auto r : doc.child("Relationships").children("Relationship")) {
         Relationship rel;
         rel.id = r.attribute("Id").value();

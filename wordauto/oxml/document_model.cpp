@@ -5,7 +5,6 @@
 #include "wordauto/word_error.h"
 #include "wordauto/oxml/xml_markup.h"
 #include "wordauto/oxml/xml_text.h"
-#include "wordauto/oxml/xml_tree_check.h"
 #include "wordauto/oxml/xml_util.h"
 
 #include <cstring>
@@ -232,14 +231,12 @@ void DocumentModel::locateMain()
     // The largest part: parsed where it lies instead of copied once more.
     mainText_ = package_.takePart(mainPart_);
     convertUtf16Part(mainText_, mainPart_, shown);
-    mainSound_ = checkXmlBeforeParse(mainText_, mainPart_, shown);
+    mainFault_ = checkXmlBeforeParse(mainText_, mainPart_, shown);
 }
 
 pugi::xml_node DocumentModel::checkMainStory(pugi::xml_node document) const
 {
     const std::string& shown = package_.displayPath();
-    if (!mainSound_)
-        checkXmlTree(document, mainPart_, shown);
     auto root = document.first_child();
     while (root && root.type() != pugi::node_element)
         root = root.next_sibling();
@@ -253,39 +250,41 @@ pugi::xml_node DocumentModel::checkMainStory(pugi::xml_node document) const
 void DocumentModel::loadMain()
 {
     locateMain();
-    const auto parsed = main_.load_buffer_inplace(mainText_.data(), mainText_.size(), kParseOptions,
-                                                  pugi::encoding_utf8);
+    // Text that is not well-formed is parsed from a copy: its fault is still to be worded if the
+    // parse refuses it.
+    const auto parsed = mainFault_ ? main_.load_buffer(mainText_.data(), mainText_.size(), kParseOptions,
+                                                       pugi::encoding_utf8)
+                                   : main_.load_buffer_inplace(mainText_.data(), mainText_.size(), kParseOptions,
+                                                               pugi::encoding_utf8);
     if (!parsed)
-        throwFileError("Il documento è danneggiato (XML non valido in " + mainPart_ + ": "
-                           + parsed.description() + ")",
-                       package_.displayPath());
+        refuseUnparsedXml(mainText_, mainFault_, parsed, mainPart_, package_.displayPath());
+    if (mainFault_)
+        checkTreeWrittenAnew(main_, mainPart_, package_.displayPath());
     body_ = checkMainStory(main_);
 }
 
 pugi::xml_node DocumentModel::parseMainInto(pugi::xml_node holder) const
 {
+    // Text that is not well-formed is taken as an open takes it: its tree as a document must be
+    // well-formed written anew.
+    if (mainFault_) {
+        pugi::xml_document alone;
+        const auto parsed = alone.load_buffer(mainText_.data(), mainText_.size(), kParseOptions, pugi::encoding_utf8);
+        if (!parsed)
+            refuseUnparsedXml(mainText_, mainFault_, parsed, mainPart_, package_.displayPath());
+        checkTreeWrittenAnew(alone, mainPart_, package_.displayPath());
+    }
     // A declaration may only open a document: the story is parsed from after it.
     std::string_view text = mainText_;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     if (text.starts_with("<?xml")) {
-        // ... and checked by itself, as an open checks it.
         const auto end = text.find("?>");
-        const std::size_t length = end == std::string_view::npos ? text.size() : end + 2;
-        if (!mainSound_) {
-            pugi::xml_document declaration;
-            const std::string alone = std::string(text.substr(0, length)) + "<r/>";
-            if (!declaration.load_buffer(alone.data(), alone.size(), kParseOptions, pugi::encoding_utf8))
-                invalidPart("dichiarazione XML non valida", mainPart_, package_.displayPath());
-            checkXmlTree(declaration, mainPart_, package_.displayPath());
-        }
-        text.remove_prefix(length);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
     }
     const auto parsed = holder.append_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
-        throwFileError("Il documento è danneggiato (XML non valido in " + mainPart_ + ": "
-                           + parsed.description() + ")",
-                       package_.displayPath());
+        refuseUnparsedXml(mainText_, mainFault_, parsed, mainPart_, package_.displayPath());
     return checkMainStory(holder).parent();
 }
 
@@ -458,11 +457,7 @@ void DocumentModel::serializeChangedParts(const std::string& target)
     // it was read: anything that got into the tree since stops the save before a byte is written.
     auto written = [&](const pugi::xml_document& doc, const std::string& partName, std::size_t sizeHint) {
         std::string xml = saveXml(doc, sizeHint);
-        if (!isSoundAsStored(xml))
-            if (auto fault = xmlTreeFault(doc))
-                throwFileError("Impossibile salvare il file (XML non valido in " + partName + ": "
-                                   + *fault + ")",
-                               target);
+        checkXmlToWrite(xml, partName, target);
         return xml;
     };
     if (mainChanged_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wordauto/oxml/form_field_xml.h"
+#include "wordauto/oxml/xml_markup.h"
 #include "wordauto/opc/package.h"
 
 #include <pugixml.hpp>
@@ -173,7 +174,9 @@ private:
 
     std::string mainPart_;
     std::string mainText_; // the main part's XML, parsed in place: main_ points into it
-    bool mainSound_ = false; // its text was sound as it stood: the tree parsed from it needs no check
+    // Why its text is not well-formed, when a lenient parse may take it: the tree parsed from
+    // it is then checked as it would be written.
+    std::optional<detail::XmlFault> mainFault_;
     pugi::xml_document main_;
     pugi::xml_node body_; // looked up once: asked for at every field and selection step
     bool mainChanged_ = false;

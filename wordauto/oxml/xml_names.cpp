@@ -168,12 +168,11 @@ bool isUriReference(std::string_view uri)
 void NamespaceScope::declare(std::string_view prefix, std::string_view uri, std::size_t depth)
 {
     const auto [at, added] = innermost_.try_emplace(prefix, bindings_.size());
-    bindings_.push_back({prefix, uri, depth, added ? npos : at->second, ++declared_});
+    bindings_.push_back({prefix, uri, depth, added ? npos : at->second});
     at->second = bindings_.size() - 1;
-    lastUri_.reset();
 }
 
-bool NamespaceScope::dropDeeperThan(std::size_t depth)
+bool NamespaceScope::drop(std::size_t depth)
 {
     while (!bindings_.empty() && bindings_.back().depth > depth) {
         const Binding& b = bindings_.back();
@@ -183,24 +182,30 @@ bool NamespaceScope::dropDeeperThan(std::size_t depth)
             innermost_[b.prefix] = b.hidden;
         bindings_.pop_back();
     }
-    lastUri_.reset();
     return true;
 }
 
-std::optional<std::string_view> NamespaceScope::lookUp(std::string_view prefix)
+std::optional<std::string_view> NamespaceScope::uriOf(std::string_view prefix) const
 {
     // The xml prefix may only be declared to its own namespace.
     if (prefix == "xml")
         return kXmlUri;
+    // Most parts declare a few namespaces, fewer than a hash of the prefix would cost to look up.
+    constexpr std::size_t kFew = 8;
+    if (bindings_.size() <= kFew) {
+        // Prefixes are short: their first bytes tell most apart without a call to compare them.
+        for (auto b = bindings_.rbegin(); b != bindings_.rend(); ++b)
+            if (b->prefix.size() == prefix.size() && (prefix.empty() || b->prefix[0] == prefix[0]) && b->prefix == prefix)
+                return b->uri;
+        return std::nullopt;
+    }
     const auto it = innermost_.find(prefix);
     if (it == innermost_.end())
         return std::nullopt;
-    lastPrefix_ = prefix;
-    lastUri_ = bindings_[it->second].uri;
-    return lastUri_;
+    return bindings_[it->second].uri;
 }
 
-bool isSoundNamespaceDeclaration(std::string_view prefix, bool isDefault, std::string_view uri)
+bool isAllowedNamespaceDeclaration(std::string_view prefix, bool isDefault, std::string_view uri)
 {
     const bool wrong = isDefault ? uri == kXmlUri || uri == kXmlnsUri
                        : prefix == "xmlns"   ? true

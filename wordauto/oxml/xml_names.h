@@ -55,7 +55,7 @@ bool splitQName(std::string_view whole, std::string_view& prefix, std::string_vi
 // Whether a namespace declaration may stand as it is: `prefix` for xmlns:prefix, empty with
 // `isDefault` for xmlns. The namespace name must be a URI reference that readers take as it
 // is, and xml and xmlns keep their own.
-bool isSoundNamespaceDeclaration(std::string_view prefix, bool isDefault, std::string_view uri);
+bool isAllowedNamespaceDeclaration(std::string_view prefix, bool isDefault, std::string_view uri);
 
 // The namespace declarations in scope while a part is read, by the depth of the elements making
 // them. A prefix is looked up at the same cost however many are declared: a part may declare
@@ -64,29 +64,11 @@ class NamespaceScope {
 public:
     // A declaration made by an element at `depth`; the views must outlive the scope.
     void declare(std::string_view prefix, std::string_view uri, std::size_t depth);
-    // Which declarations are in scope: the same number for the same declarations, whatever
-    // was declared and left in between.
-    std::size_t id() const { return bindings_.empty() ? 0 : bindings_.back().id; }
-    // The depth of the element whose declaration is the innermost in scope; 0 when none is.
-    std::size_t innermostDepth() const { return bindings_.empty() ? 0 : bindings_.back().depth; }
     // Drops the declarations of elements deeper than `depth`; false when there were none.
-    bool leave(std::size_t depth)
-    {
-        return !bindings_.empty() && bindings_.back().depth > depth && dropDeeperThan(depth);
-    }
+    // Asked at every end tag, where there mostly are none.
+    bool leave(std::size_t depth) { return !bindings_.empty() && bindings_.back().depth > depth && drop(depth); }
     // The namespace a prefix stands for (xml's own always), nothing when it is not declared.
-    std::optional<std::string_view> uriOf(std::string_view prefix)
-    {
-        // Asked for at every name: the kept answer is compared in place.
-        if (lastUri_ && prefix.size() == lastPrefix_.size()) [[likely]] {
-            std::size_t i = 0;
-            while (i < prefix.size() && prefix[i] == lastPrefix_[i])
-                ++i;
-            if (i == prefix.size())
-                return lastUri_;
-        }
-        return lookUp(prefix);
-    }
+    std::optional<std::string_view> uriOf(std::string_view prefix) const;
 
 private:
     struct Binding {
@@ -94,18 +76,12 @@ private:
         std::string_view uri;
         std::size_t depth;
         std::size_t hidden; // the binding of the same prefix this one hides, or npos
-        std::size_t id;     // of the declarations in scope from this one down, unique
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-    bool dropDeeperThan(std::size_t depth);
-    std::optional<std::string_view> lookUp(std::string_view prefix);
+    bool drop(std::size_t depth);
 
     std::vector<Binding> bindings_;
     std::unordered_map<std::string_view, std::size_t, KeyedNameHash> innermost_;
-    std::size_t declared_ = 0;
-    // Nearly every name has the prefix the one before it had.
-    std::string_view lastPrefix_;
-    std::optional<std::string_view> lastUri_;
 };
 
 // Among attributes whose `space` and `local` are their namespace and local name, the first

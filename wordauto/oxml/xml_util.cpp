@@ -5,7 +5,6 @@
 #include "wordauto/word_error.h"
 #include "wordauto/oxml/xml_markup.h"
 #include "wordauto/oxml/xml_text.h"
-#include "wordauto/oxml/xml_tree_check.h"
 
 #include <algorithm>
 
@@ -16,15 +15,13 @@ void loadXml(pugi::xml_document& doc, const std::string& text, const std::string
 {
     std::string converted;
     const std::string_view utf8 = utf8PartText(text, converted, partName, displayPath);
-    const bool sound = checkXmlBeforeParse(utf8, partName, displayPath);
+    const auto fault = checkXmlBeforeParse(utf8, partName, displayPath);
     const auto result =
         doc.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8);
     if (!result)
-        throwFileError("Il documento è danneggiato (XML non valido in " + partName + ": "
-                           + result.description() + ")",
-                       displayPath);
-    if (!sound)
-        checkXmlTree(doc, partName, displayPath);
+        refuseUnparsedXml(utf8, fault, result, partName, displayPath);
+    if (fault)
+        checkTreeWrittenAnew(doc, partName, displayPath);
 }
 
 bool isXmlPart(std::string_view name, std::string_view contentType)

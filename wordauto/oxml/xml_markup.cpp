@@ -135,9 +135,8 @@ private:
     {
         const std::size_t length = soundReferenceLength(p_, end_);
         if (length == 0) {
-            // The words for a wrong reference are those of the text scan, given the reference alone.
             const auto rest = static_cast<std::size_t>(end_ - p_);
-            const auto fault = xmlTextFault({reinterpret_cast<const char*>(p_), std::min<std::size_t>(rest, 16)});
+            const auto fault = referenceFault({reinterpret_cast<const char*>(p_), std::min<std::size_t>(rest, 16)});
             return fail(fault.value_or("riferimento non valido"), false);
         }
         p_ += length;

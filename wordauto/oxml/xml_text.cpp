@@ -9,21 +9,6 @@ namespace wordauto::detail {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-constexpr std::uint64_t hasZeroByte(std::uint64_t v) { return (v - kOnes) & ~v & kHighs; }
-
-// Whether any of the 8 bytes needs a closer look: not ASCII, a control character, or the start
-// of a reference or of a comment, CDATA section, declaration or processing instruction.
-// Most of a part is plain ASCII markup, which this lets through 8 bytes at a time.
-bool needsLook(std::uint64_t w)
-{
-    return ((w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | hasZeroByte(w ^ ('&' * kOnes))
-            | hasZeroByte(w ^ ('!' * kOnes)) | hasZeroByte(w ^ ('?' * kOnes)))
-           != 0;
-}
-
 std::string forbidden(std::uint32_t c)
 {
     return "carattere di codice " + std::to_string(c) + " non ammesso";
@@ -48,7 +33,8 @@ void appendUtf8(std::string& out, std::uint32_t cp)
     }
 }
 
-// The reference starting at text[0] == '&': fine when soundReferenceLength takes it, else why not.
+} // namespace
+
 std::optional<std::string> referenceFault(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -75,63 +61,7 @@ std::optional<std::string> referenceFault(std::string_view text)
     return forbidden(cp);
 }
 
-// Checks encoding and characters of text; with `markup`, references and the sections whose
-// text is taken literally (comments, CDATA, processing instructions) too.
-std::optional<std::string> scan(std::string_view text, bool markup)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (i + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            if (!needsLook(w)) {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char c = p[i];
-        if (c >= 0x80) {
-            std::uint32_t cp;
-            const std::size_t len = decodeUtf8(p + i, n - i, cp);
-            if (len == 0)
-                return std::string("testo non codificato in UTF-8");
-            if (!isXmlChar(cp))
-                return forbidden(cp);
-            i += len;
-            continue;
-        }
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return forbidden(c);
-        if (markup && c == '&') {
-            if (auto fault = referenceFault(text.substr(i)))
-                return fault;
-        } else if (markup && (c == '!' || c == '?') && i > 0 && p[i - 1] == '<') {
-            const std::string_view rest = text.substr(i);
-            std::string_view close;
-            if (c == '?')
-                close = "?>";
-            else if (rest.substr(0, 3) == "!--")
-                close = "-->";
-            else if (rest.substr(0, 8) == "![CDATA[")
-                close = "]]>";
-            else if (rest.substr(0, 8) == "!DOCTYPE")
-                return std::string("dichiarazione DOCTYPE non ammessa");
-            if (!close.empty()) {
-                // An unclosed section is the parser's to report; its text is checked all the same.
-                const auto end = rest.find(close);
-                const std::size_t len = end == std::string_view::npos ? rest.size() : end + close.size();
-                if (auto fault = scan(rest.substr(1, len - 1), false))
-                    return fault;
-                i += len;
-                continue;
-            }
-        }
-        ++i;
-    }
-    return std::nullopt;
-}
+namespace {
 
 // Names UTF-8 as the encoding in the XML declaration at the start of text, if it names one.
 void declareUtf8(std::string& text)
@@ -243,16 +173,6 @@ void invalidPart(const std::string& cause, const std::string& partName,
 {
     throwFileError("Il documento è danneggiato (XML non valido in " + partName + ": " + cause + ")",
                    displayPath);
-}
-
-std::optional<std::string> xmlTextFault(std::string_view text) { return scan(text, true); }
-
-std::optional<std::string> characterFault(std::string_view text) { return scan(text, false); }
-
-void checkXmlText(std::string_view text, const std::string& partName, const std::string& displayPath)
-{
-    if (auto fault = xmlTextFault(text))
-        invalidPart(*fault, partName, displayPath);
 }
 
 std::string xmlSafeText(std::string_view text)

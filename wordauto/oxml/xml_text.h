@@ -25,17 +25,9 @@ void convertUtf16Part(std::string& text, const std::string& partName, const std:
 std::string_view utf8PartText(const std::string& xml, std::string& converted, const std::string& partName,
                               const std::string& displayPath);
 
-// Why the text is not what XML 1.0 allows in a part (bytes that are not UTF-8, characters XML
-// forbids, raw or as references, references to undefined entities, a DTD), or nothing when it
-// is. Well-formedness of the markup is left to the parser.
-std::optional<std::string> xmlTextFault(std::string_view text);
-
-// Throws WordError naming the part and the file when xmlTextFault finds a fault.
-void checkXmlText(std::string_view text, const std::string& partName, const std::string& displayPath);
-
-// Why text taken literally (a text node, an attribute value, a comment) holds what XML does
-// not allow: bytes that are not UTF-8 or a forbidden character; nothing when it is sound.
-std::optional<std::string> characterFault(std::string_view text);
+// Why the reference starting at text[0] == '&' is not one XML allows (an undefined entity, a
+// character XML forbids, no reference at all); nothing when soundReferenceLength takes it.
+std::optional<std::string> referenceFault(std::string_view text);
 
 // The length of the reference at p (p[0] == '&', the text ending at end) when it names one of
 // the five predefined entities or a character XML allows; 0 when it does not.

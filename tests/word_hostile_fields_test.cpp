@@ -1,13 +1,20 @@
 // Field names and results as every reader reads them: whitespace in attribute values and line
 // ends in text, read the way XML defines them and kept through a fill and a save; and a field
-// whose result holds another field, which no write of the outer one may remove.
+// whose result holds another field, which no write of the outer one may remove, through the
+// object model or by typing in the document window.
 #include "tests/conforming_reader.h"
 #include "tests/hostile_documents.h"
 #include "tests/test_support.h"
 #include "wordauto/opc/package.h"
+#include "wordauto/window/document_window.h"
+#include "wordauto/window/page_view.h"
 #include "wordauto/word.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <libxml/tree.h>
 
@@ -265,6 +272,15 @@ void PrintTo(const Nesting& n, std::ostream* os) { *os << n.what; }
 
 class NestedFieldTest : public TempDirTest, public ::testing::WithParamInterface<Nesting> {};
 
+class NestedFieldTypingTest : public TempDirTest {
+protected:
+    void TearDown() override
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TempDirTest::TearDown();
+    }
+};
+
 // Writing the outer field's result would remove the field inside it: the write is refused,
 // naming the document and both fields, and the document stays as it was.
 TEST_P(NestedFieldTest, WritingTheOuterResultIsRefusedAndRemovesNothing)
@@ -309,6 +325,34 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// Typed into the outer field in the document window: the typing cannot reach the result, and
+// the inner field stays, in the window's document and in what the window saves.
+TEST_F(NestedFieldTypingTest, TypingIntoTheOuterFieldKeepsTheInnerOne)
+{
+    const std::string original =
+        package(documentXml(holding("esterno", innerField("interno", "Bianchi")) + field("altro", "x")));
+    const std::string file = path("lista.doc");
+    writeFile(file, original);
+    DOC_Application app;
+    app.Documents().Open(file);
+    app.Visible(true);
+    const auto windows = wordauto::window::documentWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    wordauto::window::PageView* view = windows.front()->view();
+    const QRect outer = view->fieldRect(0);
+    ASSERT_FALSE(outer.isNull());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, outer.topLeft() + QPoint(1, 1));
+    ASSERT_EQ(view->currentField(), 0);
+    ASSERT_TRUE(view->editor()->isVisible());
+    QTest::keyClicks(view->editor(), "nuovo");
+    auto doc = app.ActiveDocument();
+    EXPECT_EQ(modelFields(doc), (std::vector<FieldReading>{{"esterno", "prima Bianchi dopo"}, {"interno", "Bianchi"},
+                                                            {"altro", "x"}}));
+    doc.Save();
+    app.Quit(0);
+    EXPECT_EQ(conformingFields(readFile(file)), conformingFields(original));
+}
 
 struct Refusal {
     const char* what;

@@ -38,7 +38,7 @@ struct Entry {
 };
 
 using Entries = std::vector<Entry>;
-using Rng = std::minstd_rand;
+using Rng = std::mt19937;
 
 std::size_t pickUpTo(Rng& rng, std::size_t n) { return n == 0 ? 0 : rng() % n; }
 

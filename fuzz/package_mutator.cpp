@@ -5,9 +5,8 @@
 // the package and changes one such thing, then packs it again with a zip writer of its own that
 // writes whatever it is told (a lying size, an unknown method, a name with a NUL).
 //
-// The kinds a reader must refuse at once, which a save would otherwise trip over, are switched
-// on by name in QUARVELLO_FUZZ_KINDS (comma separated, or "all"): names, methods, crcs, sizes,
-// targets. Without it only the kinds the reader is known to answer in full are made.
+// Kinds that only some inputs should meet are chosen by name in QUARVELLO_FUZZ_KINDS (comma
+// separated, or "all"): names, methods, crcs, sizes, targets; without it, kDefaultKinds.
 
 #include <zip.h>
 #include <zlib.h>
@@ -38,6 +37,10 @@ struct Entry {
 };
 
 using Entries = std::vector<Entry>;
+
+// What the reader answers in full today. "targets" (a relationship to a part named without an
+// extension, met by the insert of a document into itself) is made only when asked for.
+constexpr const char* kDefaultKinds = "names,methods,crcs,sizes";
 using Rng = std::mt19937;
 
 std::size_t pickUpTo(Rng& rng, std::size_t n) { return n == 0 ? 0 : rng() % n; }
@@ -45,9 +48,7 @@ std::size_t pickUpTo(Rng& rng, std::size_t n) { return n == 0 ? 0 : rng() % n; }
 bool kindOn(const char* kind)
 {
     const char* env = std::getenv("QUARVELLO_FUZZ_KINDS");
-    if (!env)
-        return false;
-    const std::string_view kinds = env;
+    const std::string_view kinds = env ? env : kDefaultKinds;
     if (kinds == "all")
         return true;
     for (std::size_t start = 0; start <= kinds.size();) {

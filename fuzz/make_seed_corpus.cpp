@@ -2,7 +2,7 @@
 // program reads (fields in tables, nested tables, protection, footers, a template), the two
 // non-packages a user is most likely to pick by mistake, and the shapes of hostile files:
 // deep nesting of tables, content controls and custom XML, names aimed at one slot of a
-// name index, text that XML does not allow, UTF-16 parts.
+// name index, text that XML does not allow, UTF-16 parts, whitespace in names, nested fields.
 
 #include "data/docbuilder/docbuilder.h"
 #include "tests/colliding_names.h"
@@ -105,5 +105,13 @@ int main(int argc, char** argv)
                      {ts::settingsPart(ts::utf16(
                          ts::settingsXml("<w:documentProtection w:edit=\"forms\" w:enforcement=\"1\" w:hash=\"\"/>"),
                          false))}));
+    // Whitespace that XML normalises in a name, and a field inside another field's result.
+    const std::string inner = ts::field("interno", "Bianchi");
+    save(dir, "campi-annidati.docx",
+         ts::package(ts::documentXml(
+             ts::field("Nome\tCognome", "riga\r\naltra") + ts::field("A&#13;&#10;B", "x")
+             + "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"esterno\"/><w:textInput/>"
+               "</w:ffData></w:fldChar></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+             + inner.substr(5, inner.size() - 11) + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>")));
     return 0;
 }

@@ -509,7 +509,6 @@ TEST_P(XmlShapesTest, BrokenFieldMarkupIsLeftOutWithoutDisturbingTheRest)
 
 TEST_P(XmlShapesTest, AnEditThatTakesFieldCharactersWithItLeavesTheirFieldsOut)
 {
-    const std::string textInput = r(beginChar(ffData("esterno", "<w:textInput/>")));
     struct Case {
         const char* what;
         std::string body;
@@ -518,12 +517,11 @@ TEST_P(XmlShapesTest, AnEditThatTakesFieldCharactersWithItLeavesTheirFieldsOut)
         std::vector<std::string> after;
     };
     const std::vector<Case> cases = {
-        {"a result written over a field nested in it",
-         p(textInput + r(instr("FORMTEXT")) + r(kSeparateChar) + textField("interno", r(t("dentro"))) + r(kEndChar))
-             + p(textField("dopo", r(t("D")))),
-         [](DOC_Document& doc) { doc.FormFields().Item("esterno").Result("nuovo"); },
-         {"esterno", "interno", "dopo"},
-         {"esterno", "dopo"}},
+        {"a cell written over a field in it",
+         tbl(tr(tc(p(textField("interno", r(t("dentro"))))))) + p(textField("dopo", r(t("D")))),
+         [](DOC_Document& doc) { doc.Tables().Item(1).Rows().Item(1).Cells(1).Range().Text_("nuovo"); },
+         {"interno", "dopo"},
+         {"dopo"}},
         // Word leaves a footer reference empty; a crafted one may hold a field.
         {"a footer reference holding a field given up for the previous section's",
          p(textField("prima", r(t("P")))) + p("<w:pPr><w:sectPr/></w:pPr>") + p(textField("dopo", r(t("D"))))

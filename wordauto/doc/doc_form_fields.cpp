@@ -33,14 +33,14 @@ bool DOC_CheckBox::Value() const
     auto gen = gen_;
     const auto& f = resolve(ref_, index, name_, gen);
     if (f.kind != detail::FieldKind::CheckBox)
-        throw WordError("Il campo " + name_ + " non è una casella di controllo");
+        throwFileError("Il campo " + name_ + " non è una casella di controllo", ref_.doc->shownName());
     return f.checked();
 }
 
 void DOC_CheckBox::Value(bool ticked)
 {
     auto& f = resolve(ref_, index_, name_, gen_);
-    f.setChecked(ticked);
+    f.setChecked(ticked, ref_.doc->shownName());
     ref_.doc->touchContent();
 }
 
@@ -66,11 +66,9 @@ void DOC_FormField::Result(const std::string& text)
 {
     auto& f = resolve(ref_, index_, name_, gen_);
     // Only the result's runs are replaced: the field's own characters keep their nodes, so the
-    // index stays valid, unless a field nested in the old result went with it.
-    if (f.setResult(text))
-        ref_.doc->touchFields();
-    else
-        ref_.doc->touchContent();
+    // index stays valid.
+    f.setResult(text, ref_.doc->shownName());
+    ref_.doc->touchContent();
 }
 
 DOC_CheckBox DOC_FormField::CheckBox() const
@@ -118,7 +116,7 @@ DOC_FormField DOC_FormFields::Item(int index) const
     if (index < 1 || static_cast<std::size_t>(index) > fields.count())
         throwFileError("Il membro richiesto della raccolta non esiste (campo "
                            + std::to_string(index) + " di " + std::to_string(fields.count()) + ")",
-                       d.path().empty() ? d.name() : d.path());
+                       d.shownName());
     const auto i = static_cast<std::size_t>(index - 1);
     return DOC_FormField(ref_, i, fields.at(i).name(), d.fieldGeneration());
 }
@@ -131,7 +129,7 @@ DOC_FormField DOC_FormFields::Item(const std::string& name) const
     const auto i = name.empty() ? detail::FormFieldIndex::npos : fields.find(name);
     if (i == detail::FormFieldIndex::npos)
         throwFileError("Il membro richiesto della raccolta non esiste (campo " + name + ")",
-                       d.path().empty() ? d.name() : d.path());
+                       d.shownName());
     return DOC_FormField(ref_, i, fields.at(i).name(), d.fieldGeneration());
 }
 

@@ -64,6 +64,8 @@ public:
 
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }
+    // The document as messages name it: its path, or its name while it has none.
+    const std::string& shownName() const { return path_.empty() ? name_ : path_; }
     bool readOnly() const { return readOnly_; }
     // Why a document asked for editing is read-only (another program holds it), for the user;
     // empty when it is not, or was asked read-only.

@@ -164,6 +164,14 @@ bool holdsFieldChar(pugi::xml_node node)
     return false;
 }
 
+pugi::xml_node firstFieldIn(pugi::xml_node node)
+{
+    for (auto n = node; n; n = nextInOrder(n, node))
+        if (isWordElement(n.name(), "fldChar") || isWordElement(n.name(), "fldSimple"))
+            return n;
+    return {};
+}
+
 // The slot holding the field of that name, or the free slot where it would go.
 std::size_t FormFieldIndex::slotOf(std::string_view name) const
 {

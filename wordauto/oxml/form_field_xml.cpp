@@ -58,6 +58,82 @@ const char* wordLocalName(pugi::xml_node n)
 
 bool is(const char* local, const char* wanted) { return std::strcmp(local, wanted) == 0; }
 
+// The first field begun, ended or simple between a field's separate and its end.
+pugi::xml_node fieldInside(pugi::xml_node separate, pugi::xml_node end, pugi::xml_node root)
+{
+    for (auto n = nextSkippingChildren(separate, root); n && n != end; n = nextInOrder(n, root))
+        if (std::strcmp(n.name(), "w:fldChar") == 0 || std::strcmp(n.name(), "w:fldSimple") == 0)
+            return n;
+    return {};
+}
+
+// A field as a message names it: a form field by its name, another by its code.
+std::string shownFieldName(pugi::xml_node fieldChar)
+{
+    const std::string_view name = childVal(fieldChar.child("w:ffData"), "w:name");
+    if (!name.empty())
+        return std::string(name);
+    const std::string_view code = fieldChar.attribute("w:instr").value();
+    return code.empty() ? std::string("senza nome") : "{" + std::string(code) + "}";
+}
+
+void chooseEntry(pugi::xml_node list, const std::string& text, const std::string& field,
+                 const std::string& document)
+{
+    long i = 0;
+    for (auto e : list.children("w:listEntry")) {
+        if (text == e.attribute("w:val").value()) {
+            auto r = list.child("w:result");
+            if (!r)
+                r = list.prepend_child("w:result");
+            r.remove_attribute("w:val");
+            r.append_attribute("w:val") = std::to_string(i).c_str();
+            return;
+        }
+        ++i;
+    }
+    throwFileError("Il valore \"" + text + "\" non è tra le voci del campo " + field, document);
+}
+
+// The runs between the separate's run and the end's run make way for one run of `text`, with
+// the look of the first result run (or of the field itself). Bookmarks and proofing marks
+// inside the result stay.
+void replaceResultRuns(pugi::xml_node sepRun, pugi::xml_node endRun, pugi::xml_node beginRun,
+                       const std::string& text)
+{
+    auto paragraph = endRun.parent();
+    pugi::xml_document saved;
+    pugi::xml_node props;
+    for (auto n = sepRun.next_sibling(); n && n != endRun; n = n.next_sibling())
+        if (std::strcmp(n.name(), "w:r") == 0) {
+            if (auto rp = n.child("w:rPr"))
+                props = saved.append_copy(rp);
+            break;
+        }
+    if (!props)
+        if (auto rp = beginRun.child("w:rPr"))
+            props = saved.append_copy(rp);
+    static constexpr const char* resultHolders[] = {"w:r", "w:ins", "w:del", "w:smartTag",
+                                                    "w:hyperlink", "w:customXml", "w:sdt"};
+    for (auto n = sepRun.next_sibling(); n && n != endRun;) {
+        auto next = n.next_sibling();
+        for (const char* h : resultHolders)
+            if (std::strcmp(n.name(), h) == 0) {
+                paragraph.remove_child(n);
+                break;
+            }
+        n = next;
+    }
+    auto run = paragraph.insert_child_before("w:r", endRun);
+    if (props)
+        run.append_copy(props);
+    auto t = run.append_child("w:t");
+    t.append_attribute("xml:space") = "preserve";
+    // Characters XML cannot hold never reach the part.
+    const std::string safe = xmlSafeText(text);
+    t.text().set(safe.empty() ? std::string(kEmptyFieldPlaceholder).c_str() : safe.c_str());
+}
+
 // A local name such as "rPr" or "tcPr".
 bool isProperties(const char* local)
 {
@@ -128,10 +204,10 @@ bool FormFieldXml::checked() const
     return onOff(box.child("w:default"), false);
 }
 
-void FormFieldXml::setChecked(bool value)
+void FormFieldXml::setChecked(bool value, const std::string& document)
 {
     if (kind != FieldKind::CheckBox)
-        throw WordError("Il campo " + name() + " non è una casella di controllo");
+        throwFileError("Il campo " + name() + " non è una casella di controllo", document);
     auto box = control;
     auto c = box.child("w:checked");
     if (!c)
@@ -165,27 +241,21 @@ std::string FormFieldXml::result() const
     return text;
 }
 
-bool FormFieldXml::setResult(const std::string& text)
+void FormFieldXml::setResult(const std::string& text, const std::string& document)
 {
     if (kind == FieldKind::CheckBox)
-        throw WordError("Il campo " + name() + " è una casella di controllo: il suo risultato non "
-                        "può essere scritto come testo");
+        throwFileError("Il campo " + name() + " è una casella di controllo: il suo risultato non "
+                       "può essere scritto come testo",
+                       document);
     if (kind == FieldKind::DropDown) {
-        auto list = control;
-        long i = 0;
-        for (auto e : list.children("w:listEntry")) {
-            if (text == e.attribute("w:val").value()) {
-                auto r = list.child("w:result");
-                if (!r)
-                    r = list.prepend_child("w:result");
-                r.remove_attribute("w:val");
-                r.append_attribute("w:val") = std::to_string(i).c_str();
-                return false;
-            }
-            ++i;
-        }
-        throw WordError("Il valore \"" + text + "\" non è tra le voci del campo " + name());
+        chooseEntry(control, text, name(), document);
+        return;
     }
+    if (separate)
+        if (auto inner = fieldInside(separate, end, storyRoot))
+            throwFileError("Il campo " + name() + " ha nel suo risultato il campo " + shownFieldName(inner)
+                               + ", che andrebbe perso: il risultato non può essere scritto",
+                           document);
     isolate(begin);
     isolate(end);
     if (separate)
@@ -193,12 +263,10 @@ bool FormFieldXml::setResult(const std::string& text)
     const auto beginRun = runOf(begin);
     const auto endRun = runOf(end);
     auto paragraph = beginRun.parent();
-    if (endRun.parent() != paragraph)
-        throw WordError("Il campo " + name() + " si estende su più paragrafi e non può essere scritto");
     pugi::xml_node sepRun = separate ? runOf(separate) : pugi::xml_node();
-    if (sepRun && sepRun.parent() != paragraph)
-        throw WordError("Il campo " + name() + " si estende su più paragrafi e non può essere scritto");
-
+    if (endRun.parent() != paragraph || (sepRun && sepRun.parent() != paragraph))
+        throwFileError("Il campo " + name() + " si estende su più paragrafi e non può essere scritto",
+                       document);
     if (!sepRun) {
         sepRun = paragraph.insert_child_before("w:r", endRun);
         if (auto rp = beginRun.child("w:rPr"))
@@ -207,42 +275,7 @@ bool FormFieldXml::setResult(const std::string& text)
         fc.append_attribute("w:fldCharType") = "separate";
         separate = fc;
     }
-    // The new result keeps the look of the first result run (or of the field itself).
-    pugi::xml_document saved;
-    pugi::xml_node props;
-    for (auto n = sepRun.next_sibling(); n && n != endRun; n = n.next_sibling())
-        if (std::strcmp(n.name(), "w:r") == 0) {
-            if (auto rp = n.child("w:rPr"))
-                props = saved.append_copy(rp);
-            break;
-        }
-    if (!props)
-        if (auto rp = beginRun.child("w:rPr"))
-            props = saved.append_copy(rp);
-    // Bookmarks and proofing marks inside the result stay; the runs holding the old text go.
-    static constexpr const char* resultHolders[] = {"w:r", "w:ins", "w:del", "w:smartTag",
-                                                    "w:hyperlink", "w:customXml", "w:fldSimple",
-                                                    "w:sdt"};
-    bool fieldCharsGone = false;
-    for (auto n = sepRun.next_sibling(); n && n != endRun;) {
-        auto next = n.next_sibling();
-        for (const char* h : resultHolders)
-            if (std::strcmp(n.name(), h) == 0) {
-                fieldCharsGone = fieldCharsGone || holdsFieldChar(n);
-                paragraph.remove_child(n);
-                break;
-            }
-        n = next;
-    }
-    auto run = paragraph.insert_child_before("w:r", endRun);
-    if (props)
-        run.append_copy(props);
-    auto t = run.append_child("w:t");
-    t.append_attribute("xml:space") = "preserve";
-    // Characters XML cannot hold never reach the part.
-    const std::string safe = xmlSafeText(text);
-    t.text().set(safe.empty() ? std::string(kEmptyFieldPlaceholder).c_str() : safe.c_str());
-    return fieldCharsGone;
+    replaceResultRuns(sepRun, endRun, beginRun, text);
 }
 
 } // namespace wordauto::detail

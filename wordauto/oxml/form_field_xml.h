@@ -29,11 +29,12 @@ struct FormFieldXml {
     // A text field's text between separate and end; the empty placeholder reads as "".
     // A check box gives "1" or "0", a drop-down the chosen entry.
     std::string result() const;
-    // True when field characters went with the old result (a field nested in it): the fields
-    // have moved then. A separate the field lacked is made here and kept in this entry.
-    bool setResult(const std::string& text);
+    // A separate the field lacked is made here and kept in this entry. A result that holds
+    // another field is refused: writing it would remove that field. `document` is the
+    // document as messages name it.
+    void setResult(const std::string& text, const std::string& document);
     bool checked() const;
-    void setChecked(bool value);
+    void setChecked(bool value, const std::string& document);
 
 private:
     friend class FormFieldIndex;
@@ -68,6 +69,8 @@ private:
 // Whether the node is a field character or holds one: a removal that takes one with it moves
 // the fields.
 bool holdsFieldChar(pugi::xml_node node);
+// The first field character or simple field that the node is or holds, or an empty node.
+pugi::xml_node firstFieldIn(pugi::xml_node node);
 
 // Text of the runs from `from` up to `to` (exclusive) in document order: w:t as is, tabs and
 // breaks as Word's characters, a paragraph end as CR. Field codes (w:instrText) are not text.

@@ -43,6 +43,39 @@ struct StringWriter final : pugi::xml_writer {
     std::string& out;
 };
 
+// A carriage return left raw in text is read as a line feed by any reader; pugixml writes one
+// so, though it escapes it in attribute values. A parsed tree holds one only where the part had
+// a reference (line ends were normalised), so it is written back as one. Comments, sections
+// and instructions take no references: what they hold stays as it is. Markup pugixml writes
+// has '<' escaped in text and values, so "<?", "<!--" and "<![CDATA[" open nothing else.
+std::string referencedCarriageReturns(std::string_view xml)
+{
+    std::string out;
+    out.reserve(xml.size() + 16);
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        const char c = xml[i];
+        if (c == '\r') {
+            out += "&#13;";
+            continue;
+        }
+        std::string_view close;
+        if (c == '<') {
+            const std::string_view rest = xml.substr(i);
+            close = rest.starts_with("<?") ? "?>" : rest.starts_with("<!--") ? "-->"
+                    : rest.starts_with("<![CDATA[") ? "]]>" : "";
+        }
+        const std::size_t end = close.empty() ? std::string_view::npos : xml.find(close, i + 2);
+        if (close.empty()) {
+            out += c;
+        } else {
+            const std::size_t stop = end == std::string_view::npos ? xml.size() : end + close.size();
+            out.append(xml.substr(i, stop - i));
+            i = stop - 1;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string saveXml(const pugi::xml_document& doc, std::size_t sizeHint)
@@ -51,6 +84,8 @@ std::string saveXml(const pugi::xml_document& doc, std::size_t sizeHint)
     out.reserve(sizeHint);
     StringWriter writer(out);
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (out.find('\r') != std::string::npos)
+        return referencedCarriageReturns(out);
     return out;
 }
 

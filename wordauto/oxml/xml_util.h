@@ -8,13 +8,15 @@
 
 namespace wordauto::detail {
 
-// Parse keeping whitespace-only text and line ends as they are, so that what we write back
-// differs from what we read only where we changed it. Text that is all an element holds (the
-// text of a w:t) stays in the element instead of a node of its own: a node less per run, and
-// it reads, writes and saves the same through xml_text.
+// Parse keeping whitespace-only text, so that what we write back differs from what we read
+// only where we changed it. Line ends and whitespace in attribute values are normalised as XML
+// defines it (a raw TAB in a field name reads as a space), so that names and texts are what
+// every other reader reads, and a part written anew means what the stored one meant. Text that
+// is all an element holds (the text of a w:t) stays in the element instead of a node of its
+// own: a node less per run, and it reads, writes and saves the same through xml_text.
 inline constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes
     | pugi::parse_ws_pcdata | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi
-    | pugi::parse_embed_pcdata;
+    | pugi::parse_embed_pcdata | pugi::parse_eol | pugi::parse_wconv_attribute;
 
 // Loads XML text; throws WordError naming the file and part when it is not well-formed.
 void loadXml(pugi::xml_document& doc, const std::string& text, const std::string& partName,
@@ -23,7 +25,8 @@ void loadXml(pugi::xml_document& doc, const std::string& text, const std::string
 bool isXmlPart(std::string_view name, std::string_view contentType);
 
 // The document's XML as it stands (a declaration only if it has one); sizeHint is the room to
-// reserve for it.
+// reserve for it. A carriage return in text is written as a reference: written as it is, any
+// reader would read it as a line feed.
 std::string saveXml(const pugi::xml_document& doc, std::size_t sizeHint = 0);
 
 // The next node in document order below `root` (depth first), or an empty node.

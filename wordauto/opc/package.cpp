@@ -447,9 +447,8 @@ struct Package::Impl {
 
     // A save never writes what an open refuses: the bounds of an open, checked on what is
     // about to be written (a stored part's declared size was checked against its real one).
-    void checkWithinLimits(const std::vector<const std::string*>& data) const
+    void checkWithinLimits(const std::vector<const std::string*>& data, const Limits& bounds) const
     {
-        const Limits bounds;
         auto refuse = [](const std::string& what) {
             throw WordError("Impossibile salvare il documento: " + what + " che si può aprire");
         };
@@ -895,21 +894,25 @@ void Package::checkStoredParts() const
             impl_->verifyStored(e);
 }
 
-std::string Package::toBytes() const
+std::string Package::toBytes(const std::optional<Limits>& bounds) const
 {
     impl_->flushContentTypes();
     checkStoredParts();
     std::deque<std::string> rewritten;
     const auto data = impl_->partsToWrite(rewritten);
-    impl_->checkWithinLimits(data);
+    if (bounds)
+        impl_->checkWithinLimits(data, *bounds);
     std::string bytes = impl_->zipped(data);
-    if (bytes.size() > Limits{}.maxFileBytes)
+    if (bounds && bytes.size() > bounds->maxFileBytes)
         throw WordError("Impossibile salvare il documento: il file supererebbe la dimensione "
-                        "massima di " + megabytes(Limits{}.maxFileBytes) + " che si può aprire");
+                        "massima di " + megabytes(bounds->maxFileBytes) + " che si può aprire");
     return bytes;
 }
 
-void Package::saveAs(const std::string& path) const { writeFileAtomically(path, toBytes()); }
+void Package::saveAs(const std::string& path, const std::optional<Limits>& bounds) const
+{
+    writeFileAtomically(path, toBytes(bounds));
+}
 
 const std::string& Package::displayPath() const { return impl_->displayPath; }
 

@@ -102,10 +102,11 @@ public:
 
     // Writes the package to path atomically: a temporary file in the target folder, flushed
     // and renamed over the target. On failure the target is left as it was and WordError is
-    // thrown.
-    void saveAs(const std::string& path) const;
-    // The package as zip bytes.
-    std::string toBytes() const;
+    // thrown. Given bounds, a package that an open under them would refuse is not written:
+    // the WordError names the bound.
+    void saveAs(const std::string& path, const std::optional<Limits>& bounds = std::nullopt) const;
+    // The package as zip bytes, under the bounds as saveAs.
+    std::string toBytes(const std::optional<Limits>& bounds = std::nullopt) const;
 
     const std::string& displayPath() const;
 

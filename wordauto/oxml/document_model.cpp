@@ -488,7 +488,8 @@ void DocumentModel::saveAs(const std::string& path)
                            path_);
     }
     serializeChangedParts(target);
-    package_.saveAs(target);
+    // What is saved must open again, under the bounds of an open.
+    package_.saveAs(target, opc::Limits{});
     mainChanged_ = false;
     for (auto& [name, part] : parts_)
         part.changed = false;

@@ -69,6 +69,8 @@ std::string relsPartFor(const std::string& sourcePart)
 // tools would otherwise write such parts outside their folder, or read them as other parts.
 const char* partNameFault(std::string_view name)
 {
+    if (name.empty())
+        return "è vuoto";
     if (name.front() == '/')
         return "inizia con una barra";
     for (const unsigned char c : name) {
@@ -664,8 +666,15 @@ Package Package::fromBytes(std::string bytes, const std::string& displayPath, co
             if (declaredTotal > limits.maxTotalBytes)
                 throwFileError("Il documento supera la dimensione massima consentita", displayPath);
         }
-        if (const char* fault = partNameFault(name))
-            impl->damaged("nome di parte non valido: " + shownName(name) + " " + fault);
+        // libzip converts a name not flagged as UTF-8 from code page 437, control bytes into
+        // pictures: the grammar holds for the name as stored too.
+        const char* stored = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        const char* fault = partNameFault(name);
+        if (!fault && stored)
+            fault = partNameFault(stored);
+        if (fault)
+            impl->damaged("nome di parte non valido: " + shownName(stored ? stored : name) + " "
+                          + fault);
         if (impl->find(name))
             impl->damaged("parte " + name + " ripetuta");
         Impl::Entry e;

@@ -23,18 +23,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr const char* kImageRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr const char* kPicture = "word/media/image1.png";
-
-// A list of two text fields and a picture the body refers to, the way Word refers to one.
-std::string listXml(const std::string& pictures = "<v:imagedata r:id=\"rId1\"/>")
-{
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document xmlns:w=\"")
-           + kWordNs + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
-           + " xmlns:v=\"urn:schemas-microsoft-com:vml\"><w:body>" + field("f001", "Rossi")
-           + "<w:p><w:r><w:pict><v:shape>" + pictures + "</v:shape></w:pict></w:r></w:p>"
-           + field("f002", "Bianchi") + "</w:body></w:document>";
-}
 
 std::string pictureBytes(std::size_t size = 4000)
 {
@@ -46,7 +35,7 @@ std::string pictureBytes(std::size_t size = 4000)
 
 std::string listPackage(const std::string& picture = kPicture, const std::string& content = pictureBytes())
 {
-    return package(listXml(), {{picture, kImageRel, "image/png", content}});
+    return package(listWithPictures(), {{picture, kImageRel, "image/png", content}});
 }
 
 std::uint32_t crc32(const std::string& bytes)
@@ -341,27 +330,6 @@ INSTANTIATE_TEST_SUITE_P(Packages, HostilePackage, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // ---- a merge beyond the bounds of an open ------------------------------------------------------
-
-// A list bringing `parts` pictures of a few bytes, each referred to from the body.
-std::string listOfPictures(std::size_t parts)
-{
-    auto pkg = opc::Package::createEmpty();
-    std::vector<opc::Relationship> rels;
-    std::string refs;
-    for (std::size_t i = 1; i <= parts; ++i) {
-        const std::string id = "rId" + std::to_string(i);
-        const std::string name = "media/p" + std::to_string(i) + ".png";
-        pkg.setPart("word/" + name, "p");
-        pkg.setOverride("word/" + name, "image/png");
-        rels.push_back({id, kImageRel, name, false});
-        refs += "<v:imagedata r:id=\"" + id + "\"/>";
-    }
-    pkg.setPart("word/document.xml", listXml(refs));
-    pkg.setRelationships("", {{"rId1", opc::reltype::officeDocument, "word/document.xml", false}});
-    pkg.setRelationships("word/document.xml", rels);
-    pkg.setOverride("word/document.xml", kMainType);
-    return pkg.toBytes();
-}
 
 struct BoundCase {
     const char* label;

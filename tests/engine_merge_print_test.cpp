@@ -3,6 +3,7 @@
 #include "data/docbuilder/docbuilder.h"
 #include "runtime/file_lookup.h"
 #include "tests/engine_fixture.h"
+#include "tests/hostile_documents.h"
 #include "tests/pdf_text.h"
 #include "tests/sample_root_fixture.h"
 #include "wordauto/opc/package.h"
@@ -316,6 +317,30 @@ TEST_F(MergeTest, WordQuitByTheUserWhileTheDocumentIsBuiltStopsTheMergeWithNothi
 
     EXPECT_EQ(frameBoxTexts(), (std::vector<std::string>{"Operazione interrotta!"}));
     EXPECT_EQ(frame.progress.at(0)->texts.size(), 1u);
+    EXPECT_TRUE(frame.progress.at(0)->closed);
+    EXPECT_EQ(readFile(merged), "fascicolo di ieri");
+}
+
+// Lists bringing more parts between them than an open reads: the merge stops at the list that
+// would pass the bound, naming it and the bound, and an earlier merged document stays.
+TEST_F(MergeTest, AMergeBeyondTheBoundsOfAnOpenStopsNamingTheBoundAndWritesNothing)
+{
+    writeFile(merged, "fascicolo di ieri");
+    const std::string many = folder + "/9.99.99.DOC";
+    writeFile(many, listOfPictures(opc::Limits{}.maxParts / 2 + 1));
+    pick({folder + "/1.01.01.DOC", many, many, folder + "/1.01.03.DOC"});
+
+    try {
+        engine.FNZLISTWRD();
+        ADD_FAILURE() << "the merge went through";
+    } catch (const WordError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(many), std::string::npos) << what;
+        EXPECT_NE(what.find("oltre il limite di " + std::to_string(opc::Limits{}.maxParts)), std::string::npos)
+            << what;
+    }
+    EXPECT_TRUE(frame.boxes.empty());
+    EXPECT_EQ(frame.progress.at(0)->texts.size(), 3u);
     EXPECT_TRUE(frame.progress.at(0)->closed);
     EXPECT_EQ(readFile(merged), "fascicolo di ieri");
 }

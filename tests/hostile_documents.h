@@ -80,6 +80,40 @@ inline std::string package(const std::string& mainXml, const std::vector<Part>& 
     return pkg.toBytes();
 }
 
+inline constexpr const char* kImageRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+// A list of two text fields and pictures the body refers to, the way Word refers to one.
+inline std::string listWithPictures(const std::string& pictures = "<v:imagedata r:id=\"rId1\"/>")
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document xmlns:w=\"")
+           + kWordNs + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+           + " xmlns:v=\"urn:schemas-microsoft-com:vml\"><w:body>" + field("f001", "Rossi")
+           + "<w:p><w:r><w:pict><v:shape>" + pictures + "</v:shape></w:pict></w:r></w:p>"
+           + field("f002", "Bianchi") + "</w:body></w:document>";
+}
+
+// That list with `parts` pictures of a byte each.
+inline std::string listOfPictures(std::size_t parts)
+{
+    auto pkg = opc::Package::createEmpty();
+    std::vector<opc::Relationship> rels;
+    std::string refs;
+    for (std::size_t i = 1; i <= parts; ++i) {
+        const std::string id = "rId" + std::to_string(i);
+        const std::string name = "media/p" + std::to_string(i) + ".png";
+        pkg.setPart("word/" + name, "p");
+        pkg.setOverride("word/" + name, "image/png");
+        rels.push_back({id, kImageRel, name, false});
+        refs += "<v:imagedata r:id=\"" + id + "\"/>";
+    }
+    pkg.setPart("word/document.xml", listWithPictures(refs));
+    pkg.setRelationships("", {{"rId1", opc::reltype::officeDocument, "word/document.xml", false}});
+    pkg.setRelationships("word/document.xml", rels);
+    pkg.setOverride("word/document.xml", kMainType);
+    return pkg.toBytes();
+}
+
 inline std::string settingsXml(const std::string& inner)
 {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:settings xmlns:w=\"") + kWordNs

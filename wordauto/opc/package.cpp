@@ -54,6 +54,100 @@ std::string relsPartFor(const std::string& sourcePart)
     return dir + "_rels/" + file + ".rels";
 }
 
+// Why a zip entry's name is not a part name a package may hold, or null when it is one: no
+// leading slash, no backslash, no control character, no empty, "." or ".." segment. Unzip
+// tools would otherwise write such parts outside their folder, or read them as other parts.
+const char* partNameFault(std::string_view name)
+{
+    if (name.empty())
+        return "è vuoto";
+    if (name.front() == '/')
+        return "inizia con una barra";
+    for (const unsigned char c : name) {
+        if (c == '\\')
+            return "contiene una barra rovesciata";
+        if (c < 0x20 || c == 0x7F)
+            return "contiene un carattere di controllo";
+    }
+    for (std::size_t start = 0; start <= name.size();) {
+        const auto end = std::min(name.find('/', start), name.size());
+        const auto segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..")
+            return "contiene un segmento vuoto, \".\" o \"..\"";
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+std::string megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// The name as a message can show it: a control character stands as "?".
+std::string shownName(std::string name)
+{
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return name;
+}
+
+std::uint64_t littleEndian(std::string_view bytes, std::size_t at, int length)
+{
+    std::uint64_t value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// Where the central directory starts and how many entries it holds, as its end records say;
+// nothing when they cannot be found.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> centralDirectory(std::string_view zip)
+{
+    constexpr std::size_t kEndRecord = 22;
+    constexpr std::size_t kLongestComment = 0xFFFF;
+    if (zip.size() < kEndRecord)
+        return std::nullopt;
+    const std::size_t lowest = zip.size() > kEndRecord + kLongestComment
+                                   ? zip.size() - kEndRecord - kLongestComment : 0;
+    std::size_t end = zip.size() - kEndRecord;
+    while (zip.substr(end, 4) != "PK\x05\x06") {
+        if (end == lowest)
+            return std::nullopt;
+        --end;
+    }
+    std::uint64_t offset = littleEndian(zip, end + 16, 4);
+    std::uint64_t count = littleEndian(zip, end + 10, 2);
+    if (end >= 20 && zip.substr(end - 20, 4) == "PK\x06\x07") {
+        const std::uint64_t at = littleEndian(zip, end - 12, 8);
+        if (zip.size() >= 56 && at <= zip.size() - 56 && zip.substr(at, 4) == "PK\x06\x06") {
+            count = littleEndian(zip, at + 32, 8);
+            offset = littleEndian(zip, at + 48, 8);
+        }
+    }
+    return std::make_pair(offset, count);
+}
+
+// libzip hands a name holding a NUL byte over with a space in its place, where other readers
+// end the name: the central directory is walked here for that byte alone.
+bool centralNameHoldsNul(std::string_view zip)
+{
+    const auto directory = centralDirectory(zip);
+    if (!directory)
+        return false;
+    auto [at, count] = *directory;
+    constexpr std::size_t kHeader = 46;
+    for (std::uint64_t i = 0; i < count && at <= zip.size() && zip.size() - at >= kHeader
+                              && zip.substr(at, 4) == "PK\x01\x02";
+         ++i) {
+        const std::uint64_t nameLength = littleEndian(zip, at + 28, 2);
+        if (zip.size() - at - kHeader < nameLength)
+            return false;
+        if (zip.substr(at + kHeader, nameLength).find('\0') != std::string_view::npos)
+            return true;
+        at += kHeader + nameLength + littleEndian(zip, at + 30, 2) + littleEndian(zip, at + 32, 2);
+    }
+    return false;
+}
+
 struct ZipCloser {
     void operator()(zip_t* z) const
     {
@@ -97,8 +191,34 @@ struct Package::Impl {
     std::vector<Entry> entries;              // package order
     std::unordered_map<std::string, std::size_t, detail::KeyedNameHash> byLowerName;
     mutable std::size_t inflatedTotal = 0;
+    mutable bool contentTypesStale = false;
 
     pugi::xml_document contentTypes;
+    // The content types' entries by part name ("/word/document.xml") and by extension, both in
+    // lower case, the first entry of a name winning as in a scan: a package may hold as many
+    // overrides as parts, and every part's type is asked for.
+    std::unordered_map<std::string, pugi::xml_node, detail::KeyedNameHash> overrides;
+    std::unordered_map<std::string, pugi::xml_node, detail::KeyedNameHash> defaults;
+
+    std::string typeOf(const std::string& partName) const
+    {
+        const auto o = overrides.find(absolutePartName(lower(partName)));
+        if (o != overrides.end())
+            return o->second.attribute("ContentType").value();
+        const auto d = defaults.find(extensionOf(partName));
+        return d == defaults.end() ? std::string() : d->second.attribute("ContentType").value();
+    }
+
+    void indexContentTypes()
+    {
+        overrides.clear();
+        defaults.clear();
+        const auto types = contentTypes.child("Types");
+        for (auto o : types.children("Override"))
+            overrides.emplace(lower(o.attribute("PartName").value()), o);
+        for (auto d : types.children("Default"))
+            defaults.emplace(lower(d.attribute("Extension").value()), d);
+    }
 
     Entry* find(const std::string& name)
     {
@@ -122,49 +242,89 @@ struct Package::Impl {
         throwFileError("Il documento è danneggiato (" + what + ")", displayPath);
     }
 
+    [[noreturn]] void damagedPart(const Entry& e, const std::string& cause) const
+    {
+        damaged("parte " + e.name + ": " + cause);
+    }
+
+    [[noreturn]] void tooLarge(const Entry& e) const
+    {
+        throwFileError("Il documento contiene una parte troppo grande (" + e.name + ")", displayPath);
+    }
+
+    // What libzip's error on reading a part means to the user.
+    static std::string readFault(int zipError)
+    {
+        switch (zipError) {
+        case ZIP_ER_COMPNOTSUPP:
+            return "compressa con un metodo non supportato";
+        case ZIP_ER_CRC:
+            return "il codice di controllo (CRC) non corrisponde ai dati";
+        case ZIP_ER_ENCRNOTSUPP:
+        case ZIP_ER_NOPASSWD:
+            return "cifrata";
+        default:
+            return "dati compressi non validi";
+        }
+    }
+
+    // Reads the part through as the zip stores it, as a save that copies it must: its method,
+    // compressed data and CRC, and its real size against the declared one and the limits. The
+    // bytes are kept in `data` when given. Throws WordError naming the part and the cause.
+    void readThrough(const Entry& e, std::string* data) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(reader.get(), *e.zipIndex, 0, &st) != 0)
+            damagedPart(e, "voce dell'archivio illeggibile");
+        const bool declared = st.valid & ZIP_STAT_SIZE;
+        if (declared && st.size > limits.maxPartBytes)
+            tooLarge(e);
+        zip_file_t* zf = zip_fopen_index(reader.get(), *e.zipIndex, 0);
+        if (!zf)
+            damagedPart(e, readFault(zip_error_code_zip(zip_get_error(reader.get()))));
+        if (data && declared)
+            data->reserve(static_cast<std::size_t>(st.size));
+        char buf[65536];
+        std::size_t total = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf, buf, sizeof buf);
+            if (n < 0) {
+                const int fault = zip_error_code_zip(zip_file_get_error(zf));
+                zip_fclose(zf);
+                damagedPart(e, readFault(fault));
+            }
+            if (n == 0)
+                break;
+            total += static_cast<std::size_t>(n);
+            // The declared size may lie: the bounds are kept on what actually inflates.
+            if (total > limits.maxPartBytes) {
+                zip_fclose(zf);
+                tooLarge(e);
+            }
+            if (data && inflatedTotal + total > limits.maxTotalBytes) {
+                zip_fclose(zf);
+                throwFileError("Il documento supera la dimensione massima consentita", displayPath);
+            }
+            if (data)
+                data->append(buf, static_cast<std::size_t>(n));
+        }
+        if (zip_fclose(zf) != 0)
+            damagedPart(e, "dati compressi non validi");
+        // The declared sizes are what the open bounds the package by.
+        if (declared && total != st.size)
+            damagedPart(e, "dimensione dichiarata di " + std::to_string(st.size)
+                               + " byte, reale di " + std::to_string(total) + " byte");
+        e.verified = true;
+    }
+
     const std::string& inflate(const Entry& e) const
     {
         if (e.content)
             return *e.content;
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(reader.get(), *e.zipIndex, 0, &st) != 0)
-            damaged("parte " + e.name + " illeggibile");
-        if ((st.valid & ZIP_STAT_SIZE) && st.size > limits.maxPartBytes)
-            throwFileError("Il documento contiene una parte troppo grande (" + e.name + ")",
-                           displayPath);
-        zip_file_t* zf = zip_fopen_index(reader.get(), *e.zipIndex, 0);
-        if (!zf)
-            damaged("parte " + e.name + " illeggibile");
         std::string data;
-        if (st.valid & ZIP_STAT_SIZE)
-            data.reserve(static_cast<std::size_t>(st.size));
-        char buf[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(zf, buf, sizeof buf);
-            if (n < 0) {
-                zip_fclose(zf);
-                damaged("parte " + e.name + " illeggibile");
-            }
-            if (n == 0)
-                break;
-            // The declared size may lie: the bound is kept on what actually inflates.
-            if (data.size() + static_cast<std::size_t>(n) > limits.maxPartBytes) {
-                zip_fclose(zf);
-                throwFileError("Il documento contiene una parte troppo grande (" + e.name + ")",
-                               displayPath);
-            }
-            if (inflatedTotal + data.size() + static_cast<std::size_t>(n) > limits.maxTotalBytes) {
-                zip_fclose(zf);
-                throwFileError("Il documento supera la dimensione massima consentita",
-                               displayPath);
-            }
-            data.append(buf, static_cast<std::size_t>(n));
-        }
-        if (zip_fclose(zf) != 0)
-            damaged("parte " + e.name + " non valida");
+        readThrough(e, &data);
         inflatedTotal += data.size();
-        e.verified = true;
         e.content = std::move(data);
         return *e.content;
     }
@@ -179,28 +339,11 @@ struct Package::Impl {
         return detail::xmlPartToWrite(text, text.data() != stored.data(), e.name, displayPath);
     }
 
-    // A part copied into a saved file as it is stored must be sound: read through, it checks
-    // its compressed data and its CRC. Throws WordError naming the part.
+    // A part copied into a saved file as it is stored must be sound.
     void verifyStored(const Entry& e) const
     {
-        if (e.verified)
-            return;
-        auto damagedPart = [&] {
-            throwFileError("Il documento è danneggiato (parte " + e.name
-                               + " illeggibile): impossibile salvarlo",
-                           displayPath);
-        };
-        zip_file_t* zf = zip_fopen_index(reader.get(), *e.zipIndex, 0);
-        if (!zf)
-            damagedPart();
-        char buf[65536];
-        std::size_t total = 0;
-        zip_int64_t n;
-        while ((n = zip_fread(zf, buf, sizeof buf)) > 0 && total <= limits.maxPartBytes)
-            total += static_cast<std::size_t>(n);
-        if (zip_fclose(zf) != 0 || n != 0)
-            damagedPart();
-        e.verified = true;
+        if (!e.verified)
+            readThrough(e, nullptr);
     }
 
     // The part as the zip stores it, for parts small enough to be worth comparing whole;
@@ -256,11 +399,136 @@ struct Package::Impl {
             damaged("elenco dei tipi di contenuto non valido");
         if (fault)
             detail::checkTreeWrittenAnew(contentTypes, kContentTypesPart, displayPath);
+        indexContentTypes();
     }
 
+    // Written out when next read or saved: a merge sets a type for part after part.
     void storeContentTypes()
     {
-        setContent(kContentTypesPart, xmlToString(contentTypes));
+        if (!find(kContentTypesPart))
+            setContent(kContentTypesPart, std::string());
+        Entry* e = find(kContentTypesPart);
+        e->modified = true;
+        contentTypesStale = true;
+    }
+
+    void flushContentTypes() const
+    {
+        if (!contentTypesStale)
+            return;
+        find(kContentTypesPart)->content = xmlToString(contentTypes);
+        contentTypesStale = false;
+    }
+
+    // What the save writes of each part: its text when written here, null when its stored
+    // bytes are copied. Decided before the zip is made, as it may refuse the save: XML parts a
+    // conforming reader might not read as they are stored are written anew.
+    std::vector<const std::string*> partsToWrite(std::deque<std::string>& rewritten) const
+    {
+        std::vector<const std::string*> data(entries.size(), nullptr);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            if (e.modified || !e.zipIndex)
+                data[i] = e.content ? &*e.content : &inflate(e);
+            else if (detail::isXmlPart(e.name, typeOf(e.name)))
+                if (auto text = writtenAnew(e))
+                    data[i] = &rewritten.emplace_back(std::move(*text));
+        }
+        return data;
+    }
+
+    // A save never writes what an open refuses: the bounds of an open, checked on what is
+    // about to be written (a stored part's declared size was checked against its real one).
+    void checkWithinLimits(const std::vector<const std::string*>& data, const Limits& bounds) const
+    {
+        auto refuse = [](const std::string& what) {
+            throw WordError("Impossibile salvare il documento: " + what + " che si può aprire");
+        };
+        if (entries.size() > bounds.maxParts)
+            refuse("conterrebbe " + std::to_string(entries.size()) + " parti, oltre il limite di "
+                   + std::to_string(bounds.maxParts));
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::size_t size = data[i] ? data[i]->size() : storedSize(entries[i]);
+            if (size > bounds.maxPartBytes)
+                refuse("la parte " + entries[i].name + " supererebbe la dimensione massima di "
+                       + megabytes(bounds.maxPartBytes));
+            total += size;
+        }
+        if (total > bounds.maxTotalBytes)
+            refuse("le sue parti supererebbero insieme la dimensione massima di "
+                   + megabytes(bounds.maxTotalBytes));
+    }
+
+    std::size_t storedSize(const Entry& e) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(reader.get(), *e.zipIndex, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            damagedPart(e, "voce dell'archivio illeggibile");
+        return static_cast<std::size_t>(st.size);
+    }
+
+    // The parts as zip bytes: `data` as partsToWrite gives it.
+    std::string zipped(const std::vector<const std::string*>& data) const
+    {
+    zip_error_t err;
+        zip_error_init(&err);
+        zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
+        if (!out)
+            throw std::bad_alloc();
+        zip_source_keep(out);
+        zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
+        if (!z) {
+            zip_source_free(out);
+            throw WordError("Impossibile preparare il documento per il salvataggio");
+        }
+        auto fail = [&](const std::string& what) {
+            zip_discard(z);
+            zip_source_free(out);
+            throw WordError("Impossibile preparare il documento per il salvataggio (" + what + ")");
+        };
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            zip_source_t* s = nullptr;
+            const std::string* text = data[i];
+            const bool copyRaw = !text;
+            if (copyRaw)
+                s = zip_source_zip(z, reader.get(), *e.zipIndex, 0, 0, -1);
+            else
+                s = zip_source_buffer(z, text->data(), text->size(), 0);
+            if (!s)
+                fail(e.name);
+            const zip_int64_t idx = zip_file_add(z, e.name.c_str(), s, ZIP_FL_ENC_UTF_8);
+            if (idx < 0) {
+                zip_source_free(s);
+                fail(e.name);
+            }
+            if (!copyRaw) {
+                // Fast compression: parts written here are rewritten often (result documents) and stay small.
+                zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 1);
+                zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), kPartTime, 0);
+            }
+        }
+        if (zip_close(z) != 0)
+            fail("compressione non riuscita");
+
+        std::string bytes;
+        bool ok = zip_source_open(out) == 0;
+        if (ok) {
+            ok = zip_source_seek(out, 0, SEEK_END) == 0;
+            const zip_int64_t size = ok ? zip_source_tell(out) : -1;
+            ok = ok && size >= 0 && zip_source_seek(out, 0, SEEK_SET) == 0;
+            if (ok) {
+                bytes.resize(static_cast<std::size_t>(size));
+                ok = zip_source_read(out, bytes.data(), bytes.size()) == size;
+            }
+            zip_source_close(out);
+        }
+        zip_source_free(out);
+        if (!ok)
+            throw WordError("Impossibile preparare il documento per il salvataggio");
+        return bytes;
     }
 
     void setContent(const std::string& name, std::string content)
@@ -361,6 +629,15 @@ Package Package::fromBytes(std::string bytes, const std::string& displayPath, co
             if (declaredTotal > limits.maxTotalBytes)
                 throwFileError("Il documento supera la dimensione massima consentita", displayPath);
         }
+        // libzip converts a name not flagged as UTF-8 from code page 437, control bytes into
+        // pictures: the grammar holds for the name as stored too.
+        const char* stored = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        const char* fault = partNameFault(name);
+        if (!fault && stored)
+            fault = partNameFault(stored);
+        if (fault)
+            impl->damaged("nome di parte non valido: " + shownName(stored ? stored : name) + " "
+                          + fault);
         if (impl->find(name))
             impl->damaged("parte " + name + " ripetuta");
         Impl::Entry e;
@@ -369,6 +646,8 @@ Package Package::fromBytes(std::string bytes, const std::string& displayPath, co
         impl->entries.push_back(std::move(e));
         impl->byLowerName.emplace(lower(impl->entries.back().name), impl->entries.size() - 1);
     }
+    if (centralNameHoldsNul(impl->original))
+        impl->damaged("nome di parte non valido: contiene un carattere nullo");
     impl->loadContentTypes();
     return Package(std::move(impl));
 }
@@ -389,6 +668,7 @@ Package Package::createEmpty()
     decl.append_attribute("version") = "1.0";
     decl.append_attribute("encoding") = "UTF-8";
     decl.append_attribute("standalone") = "yes";
+    impl->indexContentTypes();
     impl->storeContentTypes();
     return Package(std::move(impl));
 }
@@ -397,6 +677,7 @@ bool Package::hasPart(const std::string& name) const { return impl_->find(name) 
 
 const std::string& Package::part(const std::string& name) const
 {
+    impl_->flushContentTypes();
     const Impl::Entry* e = impl_->find(name);
     if (!e)
         impl_->damaged("manca la parte " + name);
@@ -405,6 +686,7 @@ const std::string& Package::part(const std::string& name) const
 
 std::string Package::takePart(const std::string& name)
 {
+    impl_->flushContentTypes();
     Impl::Entry* e = impl_->find(name);
     if (!e)
         impl_->damaged("manca la parte " + name);
@@ -423,6 +705,8 @@ void Package::setPart(const std::string& name, std::string content)
     if (lower(name) == lower(kContentTypesPart)) {
         const std::string& xml = *impl_->find(name)->content;
         impl_->contentTypes.load_buffer(xml.data(), xml.size());
+        impl_->indexContentTypes();
+        impl_->contentTypesStale = false;
     }
 }
 
@@ -440,6 +724,7 @@ void Package::removePart(const std::string& name)
             types.remove_child(o);
         o = next;
     }
+    impl_->indexContentTypes();
     impl_->storeContentTypes();
 }
 
@@ -454,32 +739,21 @@ std::vector<std::string> Package::partNames() const
 
 std::string Package::contentType(const std::string& partName) const
 {
-    auto types = impl_->contentTypes.child("Types");
-    const std::string wanted = absolutePartName(lower(partName));
-    for (auto o : types.children("Override"))
-        if (lower(o.attribute("PartName").value()) == wanted)
-            return o.attribute("ContentType").value();
-    const std::string ext = extensionOf(partName);
-    for (auto d : types.children("Default"))
-        if (lower(d.attribute("Extension").value()) == ext)
-            return d.attribute("ContentType").value();
-    return {};
+    return impl_->typeOf(partName);
 }
 
 void Package::setOverride(const std::string& partName, const std::string& contentType)
 {
-    auto types = impl_->contentTypes.child("Types");
-    const std::string wanted = absolutePartName(lower(partName));
-    for (auto o : types.children("Override")) {
-        if (lower(o.attribute("PartName").value()) == wanted) {
-            o.attribute("ContentType").set_value(contentType.c_str());
-            impl_->storeContentTypes();
-            return;
-        }
+    const std::string key = absolutePartName(lower(partName));
+    auto found = impl_->overrides.find(key);
+    if (found != impl_->overrides.end()) {
+        found->second.attribute("ContentType").set_value(contentType.c_str());
+    } else {
+        auto o = impl_->contentTypes.child("Types").append_child("Override");
+        o.append_attribute("PartName") = absolutePartName(partName).c_str();
+        o.append_attribute("ContentType") = contentType.c_str();
+        impl_->overrides.emplace(key, o);
     }
-    auto o = types.append_child("Override");
-    o.append_attribute("PartName") = absolutePartName(partName).c_str();
-    o.append_attribute("ContentType") = contentType.c_str();
     impl_->storeContentTypes();
 }
 
@@ -579,85 +853,31 @@ std::optional<std::string> Package::relatedPart(const std::string& sourcePart,
     return std::nullopt;
 }
 
-std::string Package::toBytes() const
+void Package::checkStoredParts() const
 {
     for (const auto& e : impl_->entries)
         if (!e.modified && e.zipIndex)
             impl_->verifyStored(e);
-    // Decided before the zip is made, as it may refuse the save: XML parts a conforming reader
-    // might not read as they are stored are written anew.
-    std::deque<std::string> rewritten;
-    std::vector<const std::string*> anew(impl_->entries.size(), nullptr);
-    for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
-        const auto& e = impl_->entries[i];
-        if (!e.modified && e.zipIndex && detail::isXmlPart(e.name, contentType(e.name)))
-            if (auto text = impl_->writtenAnew(e))
-                anew[i] = &rewritten.emplace_back(std::move(*text));
-    }
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
-    if (!out)
-        throw std::bad_alloc();
-    zip_source_keep(out);
-    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
-    if (!z) {
-        zip_source_free(out);
-        throw WordError("Impossibile preparare il documento per il salvataggio");
-    }
-    auto fail = [&](const std::string& what) {
-        zip_discard(z);
-        zip_source_free(out);
-        throw WordError("Impossibile preparare il documento per il salvataggio (" + what + ")");
-    };
-    for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
-        const auto& e = impl_->entries[i];
-        zip_source_t* s = nullptr;
-        const std::string* data = anew[i]; // null: the stored bytes are copied
-        if (e.modified || !e.zipIndex)
-            data = e.content ? &*e.content : &impl_->inflate(e);
-        const bool copyRaw = !data;
-        if (copyRaw)
-            s = zip_source_zip(z, impl_->reader.get(), *e.zipIndex, 0, 0, -1);
-        else
-            s = zip_source_buffer(z, data->data(), data->size(), 0);
-        if (!s)
-            fail(e.name);
-        const zip_int64_t idx = zip_file_add(z, e.name.c_str(), s, ZIP_FL_ENC_UTF_8);
-        if (idx < 0) {
-            zip_source_free(s);
-            fail(e.name);
-        }
-        if (!copyRaw) {
-            // Fast compression: parts written here are rewritten often (result documents) and stay small.
-            zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 1);
-            zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), kPartTime, 0);
-        }
-    }
-    if (zip_close(z) != 0)
-        fail("compressione non riuscita");
+}
 
-    std::string bytes;
-    bool ok = zip_source_open(out) == 0;
-    if (ok) {
-        ok = zip_source_seek(out, 0, SEEK_END) == 0;
-        const zip_int64_t size = ok ? zip_source_tell(out) : -1;
-        ok = ok && size >= 0 && zip_source_seek(out, 0, SEEK_SET) == 0;
-        if (ok) {
-            bytes.resize(static_cast<std::size_t>(size));
-            ok = zip_source_read(out, bytes.data(), bytes.size()) == size;
-        }
-        zip_source_close(out);
-    }
-    zip_source_free(out);
-    if (!ok)
-        throw WordError("Impossibile preparare il documento per il salvataggio");
+std::string Package::toBytes(const std::optional<Limits>& bounds) const
+{
+    impl_->flushContentTypes();
+    checkStoredParts();
+    std::deque<std::string> rewritten;
+    const auto data = impl_->partsToWrite(rewritten);
+    if (bounds)
+        impl_->checkWithinLimits(data, *bounds);
+    std::string bytes = impl_->zipped(data);
+    if (bounds && bytes.size() > bounds->maxFileBytes)
+        throw WordError("Impossibile salvare il documento: il file supererebbe la dimensione "
+                        "massima di " + megabytes(bounds->maxFileBytes) + " che si può aprire");
     return bytes;
 }
 
-void Package::saveAs(const std::string& path) const
+void Package::saveAs(const std::string& path, const std::optional<Limits>& bounds) const
 {
-    throwIfNotWritten(vendrik::writeFileAtomically(path, toBytes()));
+    throwIfNotWritten(vendrik::writeFileAtomically(path, toBytes(bounds)));
 }
 
 const std::string& Package::displayPath() const { return impl_->displayPath; }

@@ -10,7 +10,8 @@
 
 namespace wordauto::opc {
 
-// Bounds that keep a hostile or damaged file from exhausting memory (zip bombs included).
+// Bounds that keep a hostile or damaged file from exhausting memory (zip bombs included). A
+// save never writes a package that an open under the default bounds refuses.
 struct Limits {
     std::size_t maxFileBytes = 256u << 20;   // the package file itself
     std::size_t maxPartBytes = 64u << 20;    // one inflated part
@@ -29,6 +30,9 @@ struct Relationship {
 namespace reltype {
 inline constexpr const char* officeDocument =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+// A Strict Open XML package's main document, which is not read here.
+inline constexpr const char* strictOfficeDocument =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
 inline constexpr const char* styles =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr const char* settings =
@@ -68,6 +72,10 @@ public:
     bool hasPart(const std::string& name) const;
     // Inflated content; throws WordError when the part is missing, damaged or over the limits.
     const std::string& part(const std::string& name) const;
+    // Reads through every part a save would copy as it is stored, with the save's own check
+    // (method, compressed data, CRC, real size against the declared one and the limits).
+    // Throws WordError naming the file and the part.
+    void checkStoredParts() const;
     // The inflated content, handed over: the package keeps no copy (it inflates the part again
     // when asked) and, unless the part is set later, saves its original compressed bytes.
     std::string takePart(const std::string& name);
@@ -92,10 +100,11 @@ public:
 
     // Writes the package to path atomically: a temporary file in the target folder, flushed
     // and renamed over the target. On failure the target is left as it was and WordError is
-    // thrown.
-    void saveAs(const std::string& path) const;
-    // The package as zip bytes.
-    std::string toBytes() const;
+    // thrown. Given bounds, a package that an open under them would refuse is not written:
+    // the WordError names the bound.
+    void saveAs(const std::string& path, const std::optional<Limits>& bounds = std::nullopt) const;
+    // The package as zip bytes, under the bounds as saveAs.
+    std::string toBytes(const std::optional<Limits>& bounds = std::nullopt) const;
 
     const std::string& displayPath() const;
 

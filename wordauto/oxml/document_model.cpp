@@ -175,8 +175,14 @@ std::shared_ptr<DocumentModel> DocumentModel::open(const std::string& path, bool
     model->stamp_ = stamp;
     // Opened to be filled in: what is typed must save, so nothing the save copies may fail then.
     if (!model->readOnly_)
-        model->checkEveryXmlPart();
+        model->checkEveryPartSaves();
     return model;
+}
+
+void DocumentModel::checkEveryPartSaves()
+{
+    checkEveryXmlPart(); // first: a part inflated here is not read again
+    package_.checkStoredParts();
 }
 
 void DocumentModel::checkEveryXmlPart()
@@ -194,7 +200,7 @@ std::shared_ptr<DocumentModel> DocumentModel::fromTemplate(const std::string& te
                                                            const std::string& name)
 {
     auto model = fromPackage(opc::Package::open(templatePath), std::string(), false);
-    model->checkEveryXmlPart();
+    model->checkEveryPartSaves();
     if (model->package_.contentType(model->mainPart_) == kTemplateType)
         model->package_.setOverride(model->mainPart_, kDocumentType);
     model->name_ = name;
@@ -219,6 +225,10 @@ void DocumentModel::locateMain()
 {
     const std::string& shown = package_.displayPath();
     const auto main = package_.relatedPart("", opc::reltype::officeDocument);
+    if (!main && package_.relatedPart("", opc::reltype::strictOfficeDocument))
+        throwFileError("Il documento è in formato Strict Open XML, che non è supportato: salvarlo "
+                       "in formato Word (.docx)",
+                       shown);
     if (!main || !package_.hasPart(*main))
         throwFileError("Il file non è un documento Word (manca il documento principale)", shown);
     bool known = false;
@@ -477,7 +487,8 @@ void DocumentModel::saveAs(const std::string& path)
             throw WordError(refusal);
     }
     serializeChangedParts(target);
-    package_.saveAs(target);
+    // What is saved must open again, under the bounds of an open.
+    package_.saveAs(target, opc::Limits{});
     mainChanged_ = false;
     for (auto& [name, part] : parts_)
         part.changed = false;

@@ -57,6 +57,9 @@ public:
     // saved copies them through as they are stored, and must be able to. Throws WordError
     // naming the part.
     void checkEveryXmlPart();
+    // What an open for filling checks: every part the save copies passes the save's own
+    // check, and every XML part the check above. Throws WordError naming the part.
+    void checkEveryPartSaves();
     // Parses this document's main part as the last child of `holder` (a node of another
     // document), checked as a loaded main part is; returns its w:document element. Throws
     // WordError naming this document when the part is not a sound main story.
@@ -96,6 +99,9 @@ public:
     const std::string& mainPartName() const { return mainPart_; }
     // Size of the main part's XML as it was read.
     std::size_t mainXmlBytes() const { return mainText_.size(); }
+    // About how large the main part's XML is now: as read, and the main parts inserted since.
+    std::size_t storyXmlBytes() const { return mainText_.size() + insertedXmlBytes_; }
+    void addInsertedXml(std::size_t bytes) { insertedXmlBytes_ += bytes; }
     opc::Package& package() { return package_; }
 
     // The parsed XML of another part of the package (settings, styles, footers), loaded on
@@ -173,6 +179,7 @@ private:
     std::string readOnlyNotice_;
     std::shared_ptr<OwnerFile> owner_;
     std::optional<FileStamp> stamp_;
+    std::size_t insertedXmlBytes_ = 0;
 
     std::string mainPart_;
     std::string mainText_; // the main part's XML, parsed in place: main_ points into it

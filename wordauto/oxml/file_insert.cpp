@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wordauto::detail {
 
@@ -32,6 +33,7 @@ public:
             pugi::xml_node node;
             ~Holder() { node.parent().remove_child(node); }
         } holder{target_.mainXml().append_child("w:inserted")};
+        checkStoryGrowth();
         const pugi::xml_node sourceRoot = source_.parseMainInto(holder.node);
         auto body = target_.body();
         if (!body.parent().attribute("xmlns:r"))
@@ -60,7 +62,19 @@ public:
             rewrite(block);
         copyStyles();
         copyNumbering(inserted);
+        storeRelationships();
+        target_.addInsertedXml(source_.mainXmlBytes());
+        checkPartCount();
         return inserted.empty() ? before : inserted.front();
+    }
+
+    // The relationships made for the inserted story, written once: the blocks moved in refer
+    // to them whether the insert ends or fails.
+    void storeRelationships()
+    {
+        if (relsChanged_)
+            target_.package().setRelationships(target_.mainPartName(), targetRels());
+        relsChanged_ = false;
     }
 
     // Whether blocks were moved into the receiving story: they stay there should a later
@@ -69,6 +83,30 @@ public:
 
 private:
     using Prefixes = std::map<std::string_view, std::string_view>;
+
+    [[noreturn]] void beyondLimit(const std::string& what) const
+    {
+        throwFileError("Impossibile inserire il documento: " + what + " che si può aprire", path_);
+    }
+
+    // The receiving story grows by about what the inserted one holds: one that would go beyond
+    // what an open reads stops before the insert, not at the save after all the others.
+    void checkStoryGrowth() const
+    {
+        const std::size_t bound = opc::Limits{}.maxPartBytes;
+        if (target_.storyXmlBytes() + source_.mainXmlBytes() > bound)
+            beyondLimit("il documento principale supererebbe la dimensione massima di "
+                        + std::to_string(bound >> 20) + " MB");
+    }
+
+    void checkPartCount() const
+    {
+        const std::size_t bound = opc::Limits{}.maxParts;
+        const std::size_t parts = target_.package().partNames().size();
+        if (parts > bound)
+            beyondLimit("il documento conterrebbe " + std::to_string(parts)
+                        + " parti, oltre il limite di " + std::to_string(bound));
+    }
 
     // The namespace each prefix stands for at `node`: the nearest declaration wins.
     static Prefixes prefixesInScope(pugi::xml_node node)
@@ -180,28 +218,39 @@ private:
         auto it = relMap_.find(id);
         if (it != relMap_.end())
             return it->second;
-        for (const auto& rel : source_.package().relationships(source_.mainPartName())) {
-            if (rel.id != id)
-                continue;
-            opc::Relationship copy = rel;
-            if (!rel.external) {
-                const std::string part = copyPart(
-                    opc::Package::resolveTarget(source_.mainPartName(), rel.target));
-                copy.target = opc::absolutePartName(part);
-            }
-            copy.id = freshRelId();
-            targetRels().push_back(copy);
-            target_.package().setRelationships(target_.mainPartName(), targetRels());
-            relMap_[id] = copy.id;
-            return copy.id;
+        const auto found = sourceRels().find(id);
+        if (found == sourceRels().end())
+            return id; // a dangling id stays as dangling as it was
+        opc::Relationship copy = found->second;
+        if (!copy.external) {
+            const std::string part = copyPart(
+                opc::Package::resolveTarget(source_.mainPartName(), copy.target));
+            copy.target = opc::absolutePartName(part);
         }
-        return id; // a dangling id stays as dangling as it was
+        copy.id = freshRelId();
+        targetRels().push_back(copy);
+        relsChanged_ = true;
+        relMap_[id] = copy.id;
+        return copy.id;
+    }
+
+    // The inserted document's relationships by id, the first of an id winning.
+    const std::unordered_map<std::string, opc::Relationship>& sourceRels()
+    {
+        if (!sourceRelsLoaded_) {
+            for (auto& rel : source_.package().relationships(source_.mainPartName()))
+                sourceRels_.try_emplace(rel.id, std::move(rel));
+            sourceRelsLoaded_ = true;
+        }
+        return sourceRels_;
     }
 
     std::vector<opc::Relationship>& targetRels()
     {
         if (!relsLoaded_) {
             rels_ = target_.package().relationships(target_.mainPartName());
+            for (const auto& r : rels_)
+                takenRelIds_.insert(r.id);
             relsLoaded_ = true;
         }
         return rels_;
@@ -209,15 +258,29 @@ private:
 
     std::string freshRelId()
     {
-        auto& rels = targetRels();
-        for (int n = static_cast<int>(rels.size()) + 1;; ++n) {
-            const std::string id = "rId" + std::to_string(n);
-            bool taken = false;
-            for (const auto& r : rels)
-                taken = taken || r.id == id;
-            if (!taken)
+        targetRels();
+        for (;; ++nextRelNumber_) {
+            std::string id = "rId" + std::to_string(nextRelNumber_);
+            if (takenRelIds_.insert(id).second)
                 return id;
         }
+    }
+
+    // The part's name, or with "_1", "_2"... before the extension of its last segment (if it
+    // has one) until no part of the receiving package has it.
+    std::string freeName(const std::string& sourcePart) const
+    {
+        const auto& to = target_.package();
+        const auto slash = sourcePart.find_last_of('/');
+        auto dot = sourcePart.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            dot = sourcePart.size();
+        const std::string stem = sourcePart.substr(0, dot);
+        const std::string extension = sourcePart.substr(dot);
+        std::string name = sourcePart;
+        for (int i = 1; to.hasPart(name); ++i)
+            name = stem + "_" + std::to_string(i) + extension;
+        return name;
     }
 
     std::string copyPart(const std::string& sourcePart)
@@ -227,10 +290,7 @@ private:
             return it->second;
         auto& to = target_.package();
         auto& from = source_.package();
-        std::string name = sourcePart;
-        const auto dot = sourcePart.find_last_of('.');
-        for (int i = 1; to.hasPart(name); ++i)
-            name = sourcePart.substr(0, dot) + "_" + std::to_string(i) + sourcePart.substr(dot);
+        const std::string name = freeName(sourcePart);
         partMap_[sourcePart] = name;
         const std::string type = from.contentType(sourcePart);
         // A part of XML must pass what a part read here passes, and goes into the result
@@ -374,6 +434,11 @@ private:
     std::map<std::string, std::string> partMap_;
     std::vector<opc::Relationship> rels_;
     bool relsLoaded_ = false;
+    bool relsChanged_ = false;
+    std::unordered_set<std::string> takenRelIds_;
+    int nextRelNumber_ = 1;
+    std::unordered_map<std::string, opc::Relationship> sourceRels_;
+    bool sourceRelsLoaded_ = false;
     std::set<std::string> usedStyles_;
     std::vector<pugi::xml_node> copiedStyles_;
     std::vector<pugi::xml_node> numberingRefs_;
@@ -398,8 +463,10 @@ pugi::xml_node insertDocumentBody(DocumentModel& target, pugi::xml_node before,
     } catch (...) {
         // Blocks moved in before the failure stay: the fields, the rows and the next save must
         // know of them.
-        if (importer.storyChanged())
+        if (importer.storyChanged()) {
+            importer.storeRelationships();
             target.touchStructure();
+        }
         throw;
     }
 }

@@ -4,9 +4,6 @@
 // whitespace in attribute values, fields inside fields. So most of the time the mutator opens
 // the package and changes one such thing, then packs it again with a zip writer of its own that
 // writes whatever it is told (a lying size, an unknown method, a name with a NUL).
-//
-// Kinds that only some inputs should meet are chosen by name in QUARVELLO_FUZZ_KINDS (comma
-// separated, or "all"): names, methods, crcs, sizes, targets; without it, kDefaultKinds.
 
 #include <zip.h>
 #include <zlib.h>
@@ -38,27 +35,9 @@ struct Entry {
 
 using Entries = std::vector<Entry>;
 
-// What the reader answers in full today. "targets" (a relationship to a part named without an
-// extension, met by the insert of a document into itself) is made only when asked for.
-constexpr const char* kDefaultKinds = "names,methods,crcs,sizes";
 using Rng = std::mt19937;
 
 std::size_t pickUpTo(Rng& rng, std::size_t n) { return n == 0 ? 0 : rng() % n; }
-
-bool kindOn(const char* kind)
-{
-    const char* env = std::getenv("QUARVELLO_FUZZ_KINDS");
-    const std::string_view kinds = env ? env : kDefaultKinds;
-    if (kinds == "all")
-        return true;
-    for (std::size_t start = 0; start <= kinds.size();) {
-        const std::size_t comma = std::min(kinds.find(',', start), kinds.size());
-        if (kinds.substr(start, comma - start) == kind)
-            return true;
-        start = comma + 1;
-    }
-    return false;
-}
 
 std::optional<Entries> unpack(const std::uint8_t* data, std::size_t size)
 {
@@ -351,17 +330,10 @@ void breakName(Entries& entries, Rng& rng)
 }
 
 // Headers that lie about the data: method, CRC, uncompressed size.
-void lieInHeaders(Entries& entries, Rng& rng, bool methods, bool crcs, bool sizes)
+void lieInHeaders(Entries& entries, Rng& rng)
 {
     Entry& e = entries[pickUpTo(rng, entries.size())];
-    std::vector<int> lies;
-    if (methods)
-        lies.push_back(0);
-    if (crcs)
-        lies.push_back(1);
-    if (sizes)
-        lies.push_back(2);
-    switch (lies[pickUpTo(rng, lies.size())]) {
+    switch (pickUpTo(rng, 3)) {
     case 0: {
         static const std::uint16_t kMethods[] = {0, 12, 14, 77, 99};
         e.method = kMethods[pickUpTo(rng, 5)];
@@ -383,21 +355,15 @@ void lieInHeaders(Entries& entries, Rng& rng, bool methods, bool crcs, bool size
 
 void mutateStructure(Entries& entries, Rng& rng)
 {
-    static const bool names = kindOn("names");
-    static const bool methods = kindOn("methods");
-    static const bool crcs = kindOn("crcs");
-    static const bool sizes = kindOn("sizes");
-    static const bool targets = kindOn("targets");
-    const bool lies = methods || crcs || sizes;
     switch (rng() % 10) {
     case 0: whitespaceInValue(entries, rng); break;
     case 1: nestField(entries, rng); break;
     case 2: varyContentTypes(entries, rng); break;
-    case 3: varyRelationships(entries, rng, targets && rng() % 2 == 0); break;
+    case 3: varyRelationships(entries, rng, rng() % 2 == 0); break;
     case 4: varyPartsAndSizes(entries, rng); break;
     case 5: varyEntries(entries, rng); break;
-    case 6: names ? breakName(entries, rng) : mutatePart(entries, rng); break;
-    case 7: lies ? lieInHeaders(entries, rng, methods, crcs, sizes) : mutatePart(entries, rng); break;
+    case 6: breakName(entries, rng); break;
+    case 7: lieInHeaders(entries, rng); break;
     default: mutatePart(entries, rng); break;
     }
 }

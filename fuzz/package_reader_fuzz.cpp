@@ -183,7 +183,7 @@ void fillAndSave(const std::uint8_t* data, std::size_t size)
     }
     // As an open for filling does: every part the save would copy is checked first.
     try {
-        model->checkEveryXmlPart();
+        model->checkEveryPartSaves();
     } catch (const WordError&) {
         return;
     }
@@ -222,6 +222,7 @@ void insertIntoItself(const std::uint8_t* data, std::size_t size)
     std::shared_ptr<DocumentModel> target;
     try {
         target = modelOf(data, size, false);
+        target->checkEveryPartSaves(); // as a document made from a template is
         wordauto::detail::insertDocumentBody(*target, {}, source);
     } catch (const WordError&) {
         if (target)
@@ -276,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     expectWellFormedPartsRead(data, size);
     std::vector<FieldSnapshot> before;
-    std::string saved;
+    std::optional<std::string> saved;
     try {
         auto package = wordauto::opc::Package::fromBytes(
             std::string(reinterpret_cast<const char*>(data), size), "fuzz.docx", fuzzLimits());
@@ -291,24 +292,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
-        saved = model->package().toBytes();
+        // A read-only open reads lazily: a part it never read may refuse the copy, which is
+        // the open for filling's to refuse at once (below).
+        try {
+            saved = model->package().toBytes();
+        } catch (const WordError&) {
+        }
     } catch (const WordError&) {
         return 0;
     }
-    expectConforming(saved, "a copy of a read-only open");
-
-    // What the program saved it must open again, with the same fields.
-    try {
-        auto again = DocumentModel::fromPackage(
-            wordauto::opc::Package::fromBytes(std::move(saved), "fuzz-saved.docx", fuzzLimits()),
-            "", true);
-        if (readDocument(*again) != before) {
-            std::fprintf(stderr, "fields differ after save and reopen\n");
+    if (saved) {
+        expectConforming(*saved, "a copy of a read-only open");
+        // What the program saved it must open again, with the same fields.
+        try {
+            auto again = DocumentModel::fromPackage(
+                wordauto::opc::Package::fromBytes(std::move(*saved), "fuzz-saved.docx", fuzzLimits()),
+                "", true);
+            if (readDocument(*again) != before) {
+                std::fprintf(stderr, "fields differ after save and reopen\n");
+                std::abort();
+            }
+        } catch (const WordError& e) {
+            std::fprintf(stderr, "saved package does not open again: %s\n", e.what());
             std::abort();
         }
-    } catch (const WordError& e) {
-        std::fprintf(stderr, "saved package does not open again: %s\n", e.what());
-        std::abort();
     }
     fillAndSave(data, size);
     if (!g_folder.empty())

@@ -402,4 +402,52 @@ TEST_F(SaveBounds, ASaveBeyondTheBoundsOfAnOpenWritesNothing)
     EXPECT_EQ(readFile(target), earlier);
 }
 
+// A picture related to a part, that one to another, and so on as far as a package may go: the
+// insert copies the whole chain, each copy related to the copy of the next, however long it is.
+class RelatedChain : public TempDirTest {};
+
+TEST_F(RelatedChain, IsCopiedWholeByAnInsert)
+{
+    constexpr int kLength = 2000; // with its relationships parts, two copies stay within the bound
+    auto link = [](int i) { return "word/media/c" + std::to_string(i) + ".bin"; };
+    auto pkg = opc::Package::fromBytes(listPackage(link(0), "0"), "catena.doc");
+    for (int i = 1; i < kLength; ++i) {
+        pkg.setPart(link(i), std::to_string(i));
+        pkg.setOverride(link(i), "application/octet-stream");
+        pkg.setRelationships(link(i - 1), {{"rId1", kImageRel, "c" + std::to_string(i) + ".bin", false}});
+    }
+    const std::string list = path("catena.doc");
+    writeFile(list, pkg.toBytes());
+    const std::string templatePath = path("_Fascicolo1.dot");
+    writeFile(templatePath, package(documentXml(field("t001", "Modello"))));
+    const std::string merged = path("_Fascicolo.doc");
+    DOC_Application app;
+    auto doc = app.Documents().Add(templatePath);
+    for (int copy = 0; copy < 2; ++copy)
+        app.Selection().InsertFile(list);
+    doc.SaveAs(merged);
+    app.Quit(0);
+
+    const auto result = opc::Package::open(merged);
+    std::vector<std::string> starts;
+    for (const auto& rel : result.relationships("word/document.xml"))
+        if (rel.type == kImageRel)
+            starts.push_back(opc::Package::resolveTarget("word/document.xml", rel.target));
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NE(starts[0], starts[1]);
+    for (const std::string& start : starts) {
+        std::string part = start;
+        for (int i = 0;; ++i) {
+            ASSERT_EQ(result.part(part), std::to_string(i)) << part;
+            const auto next = result.relationships(part);
+            if (i == kLength - 1) {
+                EXPECT_TRUE(next.empty()) << part;
+                break;
+            }
+            ASSERT_EQ(next.size(), 1u) << part;
+            part = opc::Package::resolveTarget(part, next[0].target);
+        }
+    }
+}
+
 } // namespace

@@ -283,7 +283,30 @@ private:
         return name;
     }
 
+    // The part and every part it relates to, those in turn, each once. Walked with a list of
+    // its own rather than by recursion: a chain of parts may be as long as the package allows.
     std::string copyPart(const std::string& sourcePart)
+    {
+        std::vector<std::string> unrelated;
+        const std::string name = copyContent(sourcePart, unrelated);
+        while (!unrelated.empty()) {
+            const std::string part = std::move(unrelated.back());
+            unrelated.pop_back();
+            auto rels = source_.package().relationships(part);
+            if (rels.empty())
+                continue;
+            for (auto& r : rels)
+                if (!r.external)
+                    r.target = opc::absolutePartName(
+                        copyContent(opc::Package::resolveTarget(part, r.target), unrelated));
+            target_.package().setRelationships(partMap_.at(part), rels);
+        }
+        return name;
+    }
+
+    // The part's content under a free name, the first time it is met; the part then waits in
+    // `unrelated` for its relationships.
+    std::string copyContent(const std::string& sourcePart, std::vector<std::string>& unrelated)
     {
         auto it = partMap_.find(sourcePart);
         if (it != partMap_.end())
@@ -304,13 +327,7 @@ private:
         }
         if (!type.empty() && to.contentType(name) != type)
             to.setOverride(name, type);
-        auto rels = from.relationships(sourcePart);
-        if (!rels.empty()) {
-            for (auto& r : rels)
-                if (!r.external)
-                    r.target = opc::absolutePartName(copyPart(opc::Package::resolveTarget(sourcePart, r.target)));
-            to.setRelationships(name, rels);
-        }
+        unrelated.push_back(sourcePart);
         return name;
     }
 

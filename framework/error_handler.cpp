@@ -3,6 +3,7 @@
 #include "framework/msgbox.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QWidget>
@@ -34,6 +35,12 @@ void closeOpenWindows()
     }
 }
 
+QString& errorLogPath()
+{
+    static QString path = QString::fromLatin1(kErrorLogName);
+    return path;
+}
+
 bool appendToErrorLog(const QString& command, const QString& description)
 {
     QString flat = description;
@@ -44,7 +51,7 @@ bool appendToErrorLog(const QString& command, const QString& description)
         + QLatin1Char('\t') + command + QLatin1Char('\t') + flat + QLatin1Char('\n');
     const QByteArray bytes = entry.toUtf8();
 
-    QFile log(QString::fromLatin1(kErrorLogName));
+    QFile log(errorLogPath());
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     return log.write(bytes) == bytes.size() && log.flush();
@@ -98,7 +105,7 @@ void reportFailure(const QString& command, const QString& description) noexcept
         closeOpenWindows();
         // Written before the box is shown, so it is there even if the program is killed meanwhile.
         if (!appendToErrorLog(command, description))
-            qWarning("Quarvello: cannot append to the error log %s", kErrorLogName);
+            qWarning("Quarvello: cannot append to the error log %s", qUtf8Printable(errorLogPath()));
         errorBox(description);
     } catch (...) {
         qWarning("Quarvello: a failure could not be reported");
@@ -118,7 +125,15 @@ void unregisterOpenWindow(QWidget* window)
     std::erase_if(windows, [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
 }
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+void setErrorLogFolder(const QString& folder)
+{
+    errorLogPath() = QDir(folder).absoluteFilePath(QString::fromLatin1(kErrorLogName));
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setErrorLogFolder(QDir::currentPath());
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -9,10 +9,14 @@ class QWidget;
 
 namespace framework {
 
-// The error log, in the current folder. Entries are only ever appended, one line each:
-// "dd.mm.yyyy hh:mm:ss<TAB>command<TAB>description" (line breaks of the description become
+// The error log, in the folder the program started in. Entries are only ever appended, one line
+// each: "dd.mm.yyyy hh:mm:ss<TAB>command<TAB>description" (line breaks of the description become
 // spaces).
 inline constexpr const char* kErrorLogName = "quarvello.err";
+
+// The log is written to `folder` from now on, its path made absolute here so that it stays put
+// whatever becomes of the current folder; GuardedApplication sets it to the starting folder.
+void setErrorLogFolder(const QString& folder);
 
 // Runs a command or an event handler. An exception leaving it closes the windows the command
 // left open, is appended to the error log and shown in the error box with its description;

@@ -112,7 +112,8 @@ protected:
     {
         TempDirTest::SetUp();
         previous_ = fs::current_path();
-        fs::current_path(dir_); // the error log goes to the current folder
+        fs::current_path(dir_);
+        setErrorLogFolder(QString::fromStdString(dir_.string())); // as the program does in the folder it starts in
         MessageBoxLog::reset();
         MessageBoxLog::setScripted(true);
     }
@@ -349,6 +350,23 @@ TEST_F(FrameworkTest, ACompletedCommandShowsNothingLogsNothingAndClosesNothing)
     EXPECT_TRUE(MessageBoxLog::shown().empty());
     EXPECT_FALSE(fs::exists(path(kErrorLogName)));
     unregisterOpenWindow(&progress);
+}
+
+
+// The log stays in the folder the program started in when the current folder changes under it
+// (or is removed): nothing is written anywhere else.
+TEST_F(FrameworkTest, TheErrorLogStaysInTheFolderTheProgramStartedIn)
+{
+    const fs::path elsewhere = dir_ / "altrove";
+    fs::create_directory(elsewhere);
+    fs::current_path(elsewhere);
+    EXPECT_FALSE(runGuarded(QStringLiteral("Stampa"), [] { throw std::runtime_error("Stampante non pronta"); }));
+    fs::current_path(dir_);
+    EXPECT_FALSE(fs::exists(elsewhere / kErrorLogName));
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tStampa\tStampante non pronta"))) << lines[0].toStdString();
+    EXPECT_EQ(recorded().size(), 1u);
 }
 
 // Throws from the handler of one event type, handles another.

@@ -133,7 +133,7 @@ private:
     // A reference at p_ ("&"): one of the five predefined entities or a character XML allows.
     bool reference()
     {
-        const std::size_t length = soundReferenceLength(p_, end_);
+        const std::size_t length = allowedReferenceLength(p_, end_);
         if (length == 0) {
             const auto rest = static_cast<std::size_t>(end_ - p_);
             const auto fault = referenceFault({reinterpret_cast<const char*>(p_), std::min<std::size_t>(rest, 16)});

@@ -38,7 +38,7 @@ void appendUtf8(std::string& out, std::uint32_t cp)
 std::optional<std::string> referenceFault(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    if (soundReferenceLength(p, p + text.size()) > 0)
+    if (allowedReferenceLength(p, p + text.size()) > 0)
         return std::nullopt;
     constexpr std::size_t kLongest = 12; // "&#x0010FFFF;" and the like, as named in messages
     const auto semi = text.substr(0, kLongest + 2).find(';');
@@ -134,7 +134,7 @@ std::string_view utf8PartText(const std::string& xml, std::string& converted, co
     return converted;
 }
 
-std::size_t soundReferenceLength(const unsigned char* p, const unsigned char* end)
+std::size_t allowedReferenceLength(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char* q = p + 1;
     if (q < end && *q == '#') {

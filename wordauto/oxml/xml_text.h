@@ -26,12 +26,12 @@ std::string_view utf8PartText(const std::string& xml, std::string& converted, co
                               const std::string& displayPath);
 
 // Why the reference starting at text[0] == '&' is not one XML allows (an undefined entity, a
-// character XML forbids, no reference at all); nothing when soundReferenceLength takes it.
+// character XML forbids, no reference at all); nothing when allowedReferenceLength takes it.
 std::optional<std::string> referenceFault(std::string_view text);
 
 // The length of the reference at p (p[0] == '&', the text ending at end) when it names one of
 // the five predefined entities or a character XML allows; 0 when it does not.
-std::size_t soundReferenceLength(const unsigned char* p, const unsigned char* end);
+std::size_t allowedReferenceLength(const unsigned char* p, const unsigned char* end);
 
 // A character XML 1.0 allows in a document.
 bool isXmlChar(std::uint32_t c);

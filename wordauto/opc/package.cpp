@@ -393,8 +393,8 @@ struct Package::Impl {
         std::string converted;
         std::optional<detail::XmlFault> fault;
         const std::string_view xml = checkedXml(inflate(*e), kContentTypesPart, converted, fault);
-        if (!contentTypes.load_buffer(xml.data(), xml.size(), pugi::parse_default,
-                                      pugi::encoding_utf8)
+        // Parsed as every part is, so that the tree judged here is the one a save would write.
+        if (!contentTypes.load_buffer(xml.data(), xml.size(), detail::kParseOptions, pugi::encoding_utf8)
             || !contentTypes.child("Types"))
             damaged("elenco dei tipi di contenuto non valido");
         if (fault)
@@ -704,7 +704,7 @@ void Package::setPart(const std::string& name, std::string content)
     impl_->setContent(name, std::move(content));
     if (lower(name) == lower(kContentTypesPart)) {
         const std::string& xml = *impl_->find(name)->content;
-        impl_->contentTypes.load_buffer(xml.data(), xml.size());
+        impl_->contentTypes.load_buffer(xml.data(), xml.size(), detail::kParseOptions, pugi::encoding_utf8);
         impl_->indexContentTypes();
         impl_->contentTypesStale = false;
     }
@@ -772,7 +772,7 @@ std::vector<Relationship> Package::relationships(const std::string& sourcePart) 
     std::optional<detail::XmlFault> fault;
     const std::string_view xml = impl_->checkedXml(impl_->inflate(*entry), relsName, converted, fault);
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8))
+    if (!doc.load_buffer(xml.data(), xml.size(), detail::kParseOptions, pugi::encoding_utf8))
         impl_->damaged("relazioni di " + (sourcePart.empty() ? std::string("pacchetto") : sourcePart)
                        + " non valide");
     if (fault)

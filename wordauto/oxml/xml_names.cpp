@@ -76,6 +76,78 @@ bool isUriText(std::string_view s, std::string_view extra)
     return true;
 }
 
+// Cuts the fragment and the query off `rest`, each of which must be URI text.
+bool takeFragmentAndQuery(std::string_view& rest)
+{
+    for (const char mark : {'#', '?'}) {
+        const auto at = rest.find(mark);
+        if (at == std::string_view::npos)
+            continue;
+        if (!isUriText(rest.substr(at + 1), "/?"))
+            return false;
+        rest = rest.substr(0, at);
+    }
+    return true;
+}
+
+// A scheme starts with a letter, then letters, digits, '+', '-' and '.'.
+bool isScheme(std::string_view scheme)
+{
+    if (scheme.empty() || !isAsciiLetter(static_cast<unsigned char>(scheme[0])))
+        return false;
+    return std::all_of(scheme.begin(), scheme.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return isAsciiLetter(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// A port has digits (readers refuse an empty one) and is a port: some readers refuse one too
+// large for their integers.
+bool isPort(std::string_view port)
+{
+    if (port.empty())
+        return false;
+    std::uint32_t value = 0;
+    for (const char ch : port) {
+        if (!isDigit(static_cast<unsigned char>(ch)))
+            return false;
+        value = value * 10 + static_cast<std::uint32_t>(ch - '0');
+        if (value > 65535)
+            return false;
+    }
+    return true;
+}
+
+// userinfo "@", then a host (a name or an IP literal in brackets), then ":" port.
+bool isAuthority(std::string_view authority)
+{
+    const auto at = authority.rfind('@');
+    if (at != std::string_view::npos) {
+        const std::string_view user = authority.substr(0, at);
+        if (!isUriText(user, "") || user.find('@') != std::string_view::npos)
+            return false;
+        authority = authority.substr(at + 1);
+    }
+    if (authority.starts_with("[")) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos)
+            return false;
+        for (const char ch : authority.substr(1, close - 1)) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (!(isHex(c) || c == ':' || c == '.'))
+                return false;
+        }
+        authority = authority.substr(close + 1);
+        if (!authority.empty() && authority[0] != ':')
+            return false;
+    }
+    const auto portColon = authority.find(':');
+    const std::string_view host = authority.substr(0, portColon);
+    if (!isUriText(host, "") || host.find(':') != std::string_view::npos || host.find('@') != std::string_view::npos)
+        return false;
+    return portColon == std::string_view::npos || isPort(authority.substr(portColon + 1));
+}
+
 // A namespace name must be a URI reference (RFC 3986); conforming parsers refuse one that is
 // not. Only ASCII is allowed, as in every namespace real documents use, and no '&': a reader
 // may keep it as the reference "&#38;", whose '#' then ends the URI early.
@@ -84,80 +156,25 @@ bool isUriReference(std::string_view uri)
     if (uri.find('&') != std::string_view::npos)
         return false;
     std::string_view rest = uri;
-    const auto fragment = rest.find('#');
-    if (fragment != std::string_view::npos) {
-        if (!isUriText(rest.substr(fragment + 1), "/?"))
-            return false;
-        rest = rest.substr(0, fragment);
-    }
-    const auto query = rest.find('?');
-    if (query != std::string_view::npos) {
-        if (!isUriText(rest.substr(query + 1), "/?"))
-            return false;
-        rest = rest.substr(0, query);
-    }
-    // A colon before the first slash ends a scheme, which starts with a letter.
+    if (!takeFragmentAndQuery(rest))
+        return false;
+    // A colon before the first slash ends a scheme.
     const auto colon = rest.find(':');
     const bool hasScheme = colon != std::string_view::npos && colon < rest.find('/');
     if (hasScheme) {
-        const std::string_view scheme = rest.substr(0, colon);
-        if (scheme.empty() || !isAsciiLetter(static_cast<unsigned char>(scheme[0])))
+        if (!isScheme(rest.substr(0, colon)))
             return false;
-        for (const char ch : scheme) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (!(isAsciiLetter(c) || isDigit(c) || c == '+' || c == '-' || c == '.'))
-                return false;
-        }
         rest = rest.substr(colon + 1);
     }
     if (rest.starts_with("//")) {
         rest.remove_prefix(2);
         const auto pathStart = std::min(rest.find('/'), rest.size());
-        std::string_view authority = rest.substr(0, pathStart);
-        rest = rest.substr(pathStart);
-        const auto at = authority.rfind('@');
-        if (at != std::string_view::npos) {
-            if (!isUriText(authority.substr(0, at), "") || authority.substr(0, at).find('@') != std::string_view::npos)
-                return false;
-            authority = authority.substr(at + 1);
-        }
-        if (authority.starts_with("[")) {
-            const auto close = authority.find(']');
-            if (close == std::string_view::npos)
-                return false;
-            for (const char ch : authority.substr(1, close - 1)) {
-                const auto c = static_cast<unsigned char>(ch);
-                if (!(isHex(c) || c == ':' || c == '.'))
-                    return false;
-            }
-            authority = authority.substr(close + 1);
-            if (!authority.empty() && authority[0] != ':')
-                return false;
-        }
-        const auto portColon = authority.find(':');
-        const std::string_view host = authority.substr(0, portColon);
-        if (!isUriText(host, "") || host.find(':') != std::string_view::npos
-            || host.find('@') != std::string_view::npos)
+        if (!isAuthority(rest.substr(0, pathStart)))
             return false;
-        // A port, when its colon is there, has digits (readers refuse an empty one) and is a
-        // port: some readers refuse one too large for their integers.
-        if (portColon != std::string_view::npos) {
-            const std::string_view port = authority.substr(portColon + 1);
-            if (port.empty())
-                return false;
-            std::uint32_t value = 0;
-            for (const char ch : port) {
-                if (!isDigit(static_cast<unsigned char>(ch)))
-                    return false;
-                value = value * 10 + static_cast<std::uint32_t>(ch - '0');
-                if (value > 65535)
-                    return false;
-            }
-        }
+        rest = rest.substr(pathStart);
     } else if (!hasScheme) {
         // A relative reference's first segment may not hold a colon (it would read as a scheme).
-        const auto firstSegment = rest.substr(0, rest.find('/'));
-        if (firstSegment.find(':') != std::string_view::npos)
+        if (rest.substr(0, rest.find('/')).find(':') != std::string_view::npos)
             return false;
     }
     return isUriText(rest, "/");

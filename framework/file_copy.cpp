@@ -18,23 +18,6 @@ namespace {
 // What the copy takes in memory: no document the library opens is larger.
 constexpr std::size_t kMaxCopyBytes = std::size_t{256} << 20;
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 CopyResult copyFileNoReplace(const std::string& source, const std::string& folder, const std::string& name,
@@ -85,7 +68,7 @@ bool removeFile(const std::string& path, std::string* cause)
             *cause = vendrik::systemErrorText(errno);
         return false;
     }
-    syncFolder(folderOf(path));
+    vendrik::flushFolderOf(path);
     return true;
 }
 

@@ -222,11 +222,13 @@ WriteOutcome writeSteps(const std::string& path, std::string_view bytes, WriteMo
     temporary.flushAndClose();
     if (!temporary.placeAs(target, mode))
         return WriteOutcome::TargetExists;
-    flushFolder(folderOf(target));
+    flushFolderOf(target);
     return WriteOutcome::Written;
 }
 
 } // namespace
+
+void flushFolderOf(const std::string& path) { flushFolder(folderOf(path)); }
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes, WriteMode mode)
 {

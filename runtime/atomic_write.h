@@ -35,6 +35,10 @@ struct WriteResult {
 VENDRIK_EXPORT WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
                                                WriteMode mode = WriteMode::Replace);
 
+// Flushes the folder holding `path` to disk, so that a name made or removed there lasts a
+// crash; as the write does after its rename, and a removal of a file should after unlinking it.
+VENDRIK_EXPORT void flushFolderOf(const std::string& path);
+
 // Test hook: when set, the write calls it with the number of bytes written so far before each
 // chunk and once at the end; throwing from it stands for a failure midway (a full disk).
 VENDRIK_EXPORT void setWriteFaultHook(std::function<void(std::size_t bytesWritten)> hook);

@@ -9,6 +9,7 @@
 
 #include "bench/field_list.h"
 #include "bench/inflate_parse.h"
+#include "bench/scratch_folder.h"
 #include "data/docbuilder/docbuilder.h"
 #include "wordauto/opc/package.h"
 #include "wordauto/word.h"
@@ -66,10 +67,8 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--runs")
             runs = std::max(1, std::atoi(argv[i + 1]));
-    std::string tmpl = (fs::temp_directory_path() / "quarvello_bench_XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        return 1;
-    const fs::path dir = tmpl;
+    const benchscratch::ScratchFolder scratch("quarvello_open_for_filling_bench");
+    const fs::path& dir = scratch.path();
     const std::string list = (dir / "lista.doc").string();
     docbuilder::write(benchlist::fieldList(), list);
 
@@ -93,6 +92,5 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    fs::remove_all(dir);
     return 0;
 }
